@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QApplication>
+
+#include <exception>
+#include <utility>
+
+class QWidget;
+
+// Shows an error that escaped a handler in the default error box.
+void showUncaughtError(QWidget *parent, std::exception_ptr error);
+
+// Event handlers enter through this guard so that no exception crosses Qt's event loop.
+template<typename Handler>
+void guarded(QWidget *parent, Handler &&handler)
+{
+    try {
+        std::forward<Handler>(handler)();
+    } catch (...) {
+        showUncaughtError(parent, std::current_exception());
+    }
+}
+
+// The application object of the shell: errors that escape any event handler end in
+// the default error box instead of terminating the process.
+class GuardedApplication : public QApplication
+{
+public:
+    GuardedApplication(int &argc, char **argv);
+    bool notify(QObject *receiver, QEvent *event) override;
+};
