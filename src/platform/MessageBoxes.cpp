@@ -70,3 +70,8 @@ void MessageBoxes::setHandler(Handler handler)
 {
     installedHandler() = std::move(handler);
 }
+
+MessageBoxes::Handler MessageBoxes::handler()
+{
+    return installedHandler();
+}

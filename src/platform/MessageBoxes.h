@@ -33,4 +33,6 @@ public:
 
     // An empty handler restores the real boxes.
     static void setHandler(Handler handler);
+    // The installed handler (empty while the real boxes are shown).
+    static Handler handler();
 };

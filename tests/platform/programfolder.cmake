@@ -1,0 +1,1 @@
+pv_add_qtest(NAME tst_programfolder SOURCES programfolder/tst_programfolder.cpp LIBS pv_platform pv_testsupport)
