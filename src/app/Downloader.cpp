@@ -1,0 +1,86 @@
+#include "Downloader.h"
+
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSaveFile>
+#include <QString>
+#include <QUrl>
+
+#include <exception>
+
+namespace {
+
+constexpr int MaxRedirects = 10;
+
+bool hasSuccessStatus(const QNetworkReply &reply)
+{
+    const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    return status >= 200 && status < 300;
+}
+
+bool appendReceived(QNetworkReply &reply, QSaveFile &target)
+{
+    const QByteArray received = reply.readAll();
+    return target.write(received) == received.size();
+}
+
+bool download(const QUrl &source, QSaveFile &target, int idleTimeoutMs)
+{
+    QNetworkAccessManager manager;
+    QNetworkRequest request(source);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setMaximumRedirectsAllowed(MaxRedirects);
+    request.setTransferTimeout(idleTimeoutMs);
+
+    QNetworkReply *reply = manager.get(request);
+    bool writeFailed = false;
+    // Streamed to the file as it arrives, so a large package never sits in memory. The
+    // body of an error page is not written.
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [&] {
+        if (!hasSuccessStatus(*reply)) {
+            return;
+        }
+        if (!appendReceived(*reply, target)) {
+            writeFailed = true;
+            reply->abort();
+        }
+    });
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (!reply->isFinished()) {
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    if (!reply->isFinished()) {
+        // The loop could not run (no application object).
+        reply->abort();
+    }
+    const bool complete = !writeFailed && reply->error() == QNetworkReply::NoError
+                          && hasSuccessStatus(*reply) && appendReceived(*reply, target);
+    delete reply;
+    return complete;
+}
+
+} // namespace
+
+bool DownloadFile(const QString &url, const QString &filePath, int idleTimeoutMs)
+{
+    try {
+        const QUrl source(url, QUrl::StrictMode);
+        if (!source.isValid() || source.isRelative()) {
+            return false;
+        }
+        QSaveFile target(filePath);
+        if (!target.open(QIODevice::WriteOnly)) {
+            return false;
+        }
+        if (!download(source, target, idleTimeoutMs)) {
+            target.cancelWriting();
+            return false;
+        }
+        return target.commit();
+    } catch (const std::exception &) {
+        return false;
+    }
+}
