@@ -1,0 +1,97 @@
+#include "Database.h"
+
+#include "ConnectionTarget.h"
+#include "DbError.h"
+
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+// Long enough for the keep-alive connection to wait out a writer on the other connection.
+constexpr int SqliteBusyTimeoutMs = 15000;
+
+} // namespace
+
+Database::Database(QString connectionString, QString connectionName)
+    : m_connectionString(std::move(connectionString))
+    , m_connectionName(std::move(connectionName))
+    , m_dialect(DbBackend::Sqlite)
+{
+    const ConnectionTarget target = ConnectionTarget::fromConnectionString(m_connectionString);
+    m_dialect = SqlDialect(target.backend);
+    if (QSqlDatabase::contains(m_connectionName))
+        throw DbError(QStringLiteral("The database connection name \"%1\" is already in use.").arg(m_connectionName));
+    m_db = QSqlDatabase::addDatabase(target.driver, m_connectionName);
+    if (!m_db.isValid()) {
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connectionName);
+        throw DbError(QStringLiteral("The Qt SQL driver %1 is not installed.").arg(target.driver));
+    }
+    m_db.setDatabaseName(target.databaseName);
+    if (!target.hostName.isEmpty() && target.backend != DbBackend::SqlServer)
+        m_db.setHostName(target.hostName);
+    if (target.port > 0 && target.backend != DbBackend::SqlServer)
+        m_db.setPort(target.port);
+    if (target.backend == DbBackend::Postgres) {
+        m_db.setUserName(target.userName);
+        m_db.setPassword(target.password);
+    }
+    if (target.backend == DbBackend::Sqlite)
+        m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=") + QString::number(SqliteBusyTimeoutMs));
+    else
+        m_db.setConnectOptions(target.connectOptions);
+}
+
+Database::~Database()
+{
+    m_db.close();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+void Database::open()
+{
+    m_db.close();
+    m_sessionTimeoutSeconds = -1;
+    m_transactionDepth = 0;
+    if (backend() == DbBackend::Sqlite && !m_createIfMissing && !QFileInfo::exists(m_db.databaseName()))
+        throw DbError(QStringLiteral("The database file %1 does not exist.").arg(m_db.databaseName()));
+    if (!m_db.open())
+        throw DbError::fromSqlError(m_db.lastError());
+    if (backend() == DbBackend::Sqlite)
+        configureSqlite();
+}
+
+void Database::configureSqlite()
+{
+    QSqlQuery pragma(m_db);
+    if (!pragma.exec(QStringLiteral("PRAGMA foreign_keys = ON")))
+        throw DbError::fromSqlError(pragma.lastError());
+}
+
+void Database::close()
+{
+    m_db.close();
+    m_transactionDepth = 0;
+}
+
+void Database::reopen()
+{
+    close();
+    open();
+}
+
+bool Database::isOpen() const
+{
+    return m_db.isOpen();
+}
+
+std::unique_ptr<Database> Database::openAnother(const QString &connectionName) const
+{
+    auto other = std::make_unique<Database>(m_connectionString, connectionName);
+    other->setCreateIfMissing(m_createIfMissing);
+    other->open();
+    return other;
+}

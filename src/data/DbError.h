@@ -1,0 +1,18 @@
+#pragma once
+
+#include "platform/AppError.h"
+
+class QSqlError;
+
+// A database failure: a connection string that cannot be used, a connection that does not
+// open, a statement the server refused. Its text is the driver's message (or says what is
+// wrong with the connection string) and never holds a password. Handlers let it propagate
+// to the default error box, as the shell does with every database error it does not expect.
+class DbError : public AppError
+{
+public:
+    explicit DbError(QString message);
+
+    // The driver's text of a failed call, falling back to Qt's own description.
+    static DbError fromSqlError(const QSqlError &error);
+};

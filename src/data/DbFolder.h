@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+class SqlDialect;
+
+// The folder of the database files: <backend>/schema.sql and procedures.sql for each
+// backend and demo/ with the demo site's data. Installed as "db" in the program folder,
+// which is the default; tests and tools that run from the build tree set it to the
+// source tree's db/ folder.
+namespace DbFolder {
+
+QString path();
+// An empty path restores the default.
+void setPath(const QString &absolutePath);
+
+// <folder>/<backend folder>/<fileName>, e.g. db/sqlite/procedures.sql.
+QString backendFile(const SqlDialect &dialect, const QString &fileName);
+
+} // namespace DbFolder
