@@ -1,0 +1,1 @@
+pv_add_qtest(NAME tst_eventguard SOURCES eventguard/tst_eventguard.cpp LIBS pv_platform_widgets pv_testsupport WIDGETS)

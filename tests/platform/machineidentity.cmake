@@ -1,0 +1,1 @@
+pv_add_qtest(NAME tst_machineidentity SOURCES machineidentity/tst_machineidentity.cpp LIBS pv_platform)

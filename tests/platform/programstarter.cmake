@@ -1,0 +1,1 @@
+pv_add_qtest(NAME tst_programstarter SOURCES programstarter/tst_programstarter.cpp LIBS pv_platform)
