@@ -1,0 +1,7 @@
+#include "LoginContext.h"
+
+LoginContext &loginContext()
+{
+    static LoginContext context;
+    return context;
+}
