@@ -48,11 +48,18 @@ QSqlQuery run(Database &db, const QString &statement, const QVariantMap &params,
         throw DbError(QStringLiteral("The database connection is not open."));
     applyTimeout(db, timeoutSeconds);
     QSqlQuery query(db.sqlDatabase());
-    if (!query.prepare(statement))
-        throw DbError::fromSqlError(query.lastError());
-    bindAll(db, query, statement, params);
-    if (!query.exec())
-        throw DbError::fromSqlError(query.lastError());
+    // A statement without parameters is sent as it stands: PostgreSQL cannot prepare
+    // statements other than queries and data changes (CREATE DATABASE, SET ...).
+    if (DbQuery::placeholderNames(statement).isEmpty() && params.isEmpty()) {
+        if (!query.exec(statement))
+            throw DbError::fromSqlError(query.lastError());
+    } else {
+        if (!query.prepare(statement))
+            throw DbError::fromSqlError(query.lastError());
+        bindAll(db, query, statement, params);
+        if (!query.exec())
+            throw DbError::fromSqlError(query.lastError());
+    }
     if (db.backend() == DbBackend::Sqlite && query.isSelect()) {
         while (query.next()) {
         }

@@ -1,0 +1,7 @@
+pv_add_qtest(NAME tst_connectionstring
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_connectionstring.cpp
+    LIBS pv_data pv_testsupport)
+pv_add_qtest(NAME tst_database
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_database.cpp
+    LIBS pv_data pv_testsupport
+    FIXTURES postgres)
