@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+// The deployment values that must be alike on every workstation of a site, in
+// SYSTEMSET.INI section SECURITY (see README). A missing file or key gives the default.
+namespace DeploymentSettings {
+
+// SECURITY/PasswordKey, default "qmv&7391)(~+=?|x": the key of the password hash texts.
+QString passwordKey();
+// SECURITY/MaintenanceUser, default "PVADMIN": id of the maintenance account.
+QString maintenanceUser();
+// SECURITY/MaintenancePasswordHash: one-way verifier of the maintenance password,
+// "pbkdf2-sha256$<iterations>$<salt hex>$<hash hex>"; default: the verifier of the
+// built-in default password. An empty or malformed value matches no password.
+QString maintenancePasswordHash();
+
+// Whether the typed password (already trimmed) is the maintenance password: exact,
+// letter case included; compared in constant time.
+bool matchesMaintenancePassword(const QString &typedTrimmed);
+// Whether account and password (both trimmed) log in as the maintenance account. An
+// empty MaintenanceUser switches the account off.
+bool isMaintenanceLogin(const QString &accountTrimmed, const QString &passwordTrimmed);
+// A new verifier of password with a random salt, for the site administrator's tool.
+QString makeMaintenancePasswordHash(const QString &password);
+
+} // namespace DeploymentSettings

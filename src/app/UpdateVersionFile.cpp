@@ -1,0 +1,33 @@
+#include "UpdateVersionFile.h"
+
+#include "platform/ProfileFile.h"
+#include "platform/ProgramFolder.h"
+
+namespace UpdateVersionFile {
+
+QString filePath()
+{
+    return ProgramFolder::resolve(QStringLiteral("updatevert.ini"));
+}
+
+Offer read()
+{
+    const ProfileFile file(filePath());
+    const QString section = QStringLiteral("更新配置");
+    return {file.readString(section, QStringLiteral("更新程序名称")),
+            file.readString(section, QStringLiteral("开启更新")),
+            file.readString(section, QStringLiteral("版本号"))};
+}
+
+bool isAcceptedPackageName(const QString &packageName)
+{
+    const QString lower = packageName.toLower();
+    return lower == QLatin1String("palvenor.zip") || lower == QLatin1String("palvenor");
+}
+
+bool isSwitchedOn(const QString &updateSwitch)
+{
+    return updateSwitch.trimmed() == QLatin1String("1");
+}
+
+} // namespace UpdateVersionFile
