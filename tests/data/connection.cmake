@@ -5,3 +5,7 @@ pv_add_qtest(NAME tst_database
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_database.cpp
     LIBS pv_data pv_testsupport
     FIXTURES postgres)
+pv_add_qtest(NAME tst_sqldialect
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_sqldialect.cpp
+    LIBS pv_data pv_testsupport
+    FIXTURES postgres)

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QSqlQuery>
+#include <QString>
+
+class Database;
+class QDateTime;
+
+// The statements of the module-file distribution over PV_FileUpdate. Each throws DbError.
+namespace ModuleFileQueries {
+
+constexpr int TimeoutSeconds = 300;
+
+// Column FormFile: the plug-in files of the sub-modules the user holds. Direct rights
+// count where the module exists in SY_ModuleMain and the file is in PV_FileUpdate, role
+// rights always. Duplicates removed.
+QSqlQuery moduleFilesOfUser(Database &db, const QString &userId);
+// Column FileName: the common files (FileType "公用") other than report templates (.rmf, .fr3).
+QSqlQuery commonFiles(Database &db);
+// Column FilePath of the row named fileName (no row when there is none).
+QSqlQuery filePathOf(Database &db, const QString &fileName);
+// The rows named fileName whose FileEditDate lies in a later minute than localWriteTime
+// (seconds ignored, as T-SQL DATEDIFF(minute, ...) counts).
+int countNewerThan(Database &db, const QString &fileName, const QDateTime &localWriteTime);
+// Columns FileName, FilePath, FileCreateDate, FileEditDate, Files of the row named fileName.
+QSqlQuery fileRow(Database &db, const QString &fileName);
+
+} // namespace ModuleFileQueries

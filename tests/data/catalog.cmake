@@ -1,0 +1,8 @@
+pv_add_qtest(NAME tst_permissionrules
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_permissionrules.cpp
+    LIBS pv_data pv_testsupport
+    FIXTURES postgres)
+pv_add_qtest(NAME tst_modulecatalogqueries
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_modulecatalogqueries.cpp
+    LIBS pv_data pv_testsupport
+    FIXTURES postgres)
