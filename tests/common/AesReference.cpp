@@ -38,4 +38,30 @@ QByteArray opensslEncrypt(const QByteArray &keyBytes, const QByteArray &ivBytes,
     return process.readAllStandardOutput();
 }
 
+std::optional<QByteArray> decodeBase64Lines(const QByteArray &text)
+{
+    QByteArray joined;
+    qsizetype position = 0;
+    while (position < text.size()) {
+        const qsizetype lineBreak = text.indexOf("\r\n", position);
+        if (lineBreak < 0) {
+            if (text.size() - position >= 76)
+                return std::nullopt; // a complete last line lacks its CR LF
+            joined += text.mid(position);
+            break;
+        }
+        if (lineBreak - position != 76)
+            return std::nullopt;
+        joined += text.mid(position, 76);
+        position = lineBreak + 2;
+    }
+    if (joined.contains('\n') || joined.contains('\r'))
+        return std::nullopt;
+    const QByteArray::FromBase64Result decoded =
+        QByteArray::fromBase64Encoding(joined, QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return std::nullopt;
+    return decoded.decoded;
+}
+
 } // namespace AesReference

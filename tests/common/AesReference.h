@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 
+#include <optional>
+
 // An AES reference independent of our cipher: the openssl command-line tool.
 namespace AesReference {
 
@@ -12,5 +14,10 @@ QByteArray pkcs7Padded(const QByteArray &bytes);
 // 16, 24 or 32 bytes; ivBytes 16 bytes for CBC and empty for ECB. Returns the raw cipher
 // bytes, or empty bytes (with a warning) when the tool is missing or fails.
 QByteArray opensslEncrypt(const QByteArray &keyBytes, const QByteArray &ivBytes, const QByteArray &blocks);
+
+// Decodes the Base64 form of the cipher: lines of 76 characters, each complete line
+// followed by CR LF (the last one too), a shorter last line without it. nullopt when the
+// text breaks that layout or is not Base64.
+std::optional<QByteArray> decodeBase64Lines(const QByteArray &text);
 
 } // namespace AesReference

@@ -23,27 +23,6 @@ QByteArray zeroFilled(const QByteArray &text, int size)
     return buffer;
 }
 
-// The Base64 form: lines of 76 characters, each complete line followed by CR LF (the
-// last one too), a shorter last line without it; together they decode to the cipher.
-void verifyBase64Lines(const QByteArray &result, const QByteArray &cipherBytes)
-{
-    QByteArray joined;
-    qsizetype position = 0;
-    while (position < result.size()) {
-        const qsizetype lineBreak = result.indexOf("\r\n", position);
-        if (lineBreak < 0) {
-            QVERIFY2(result.size() - position < 76, "a complete last line lacks its CR LF");
-            joined += result.mid(position);
-            break;
-        }
-        QCOMPARE(lineBreak - position, qsizetype(76));
-        joined += result.mid(position, 76);
-        position = lineBreak + 2;
-    }
-    QVERIFY(!joined.contains('\n') && !joined.contains('\r'));
-    QCOMPARE(QByteArray::fromBase64(joined, QByteArray::AbortOnBase64DecodingErrors), cipherBytes);
-}
-
 void addTextRows(const char *textName, const QByteArray &plain, const QByteArray &utf8)
 {
     for (int keySize = 0; keySize <= 2; ++keySize) {
@@ -136,7 +115,7 @@ void TestJDAESExtend::matchesIndependentAes()
     if (form == 1)
         QCOMPARE(result, expected.toHex().toUpper());
     else
-        verifyBase64Lines(result, expected);
+        QCOMPARE(AesReference::decodeBase64Lines(result), std::optional<QByteArray>(expected));
 }
 
 void TestJDAESExtend::cipherLengthFollowsPadding_data()
