@@ -28,7 +28,8 @@ struct ProfileValue
 // is missing or cannot be read gives the defaults.
 //
 // Encodings: UTF-8 with or without BOM, UTF-16 with BOM (either byte order), otherwise
-// the workstation code page (CodePage). A file of plain ASCII counts as UTF-8.
+// the workstation code page (CodePage). A file of plain ASCII counts as UTF-8. Characters
+// that a code-page file cannot hold are written as '?', as the Windows API writes them.
 class ProfileFile
 {
 public:

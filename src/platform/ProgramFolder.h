@@ -9,7 +9,8 @@ class ProgramFolder
 public:
     // Absolute path without a trailing separator.
     static QString path();
-    // Tests point the program folder at a temporary folder.
+    // Tests point the program folder at a temporary folder; an empty path returns to the
+    // folder of the executable.
     static void setPath(const QString &absolutePath);
 
     // Resolves a relative name under the program folder (see resolveIn).
