@@ -9,3 +9,11 @@ pv_add_qtest(NAME tst_sqldialect
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_sqldialect.cpp
     LIBS pv_data pv_testsupport
     FIXTURES postgres)
+pv_add_qtest(NAME tst_dbquery
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_dbquery.cpp
+    LIBS pv_data pv_testsupport
+    FIXTURES postgres)
+pv_add_qtest(NAME tst_procedurecall
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_procedurecall.cpp
+    LIBS pv_data pv_testsupport
+    FIXTURES postgres)
