@@ -7,6 +7,7 @@
 LinkdProcess::LinkdProcess()
     : m_configPath(m_dir.filePath(QStringLiteral("linkd.ini")))
 {
+    m_process.setReadChannel(QProcess::StandardError);
 }
 
 LinkdProcess::~LinkdProcess()

@@ -6,12 +6,14 @@
 #include "data/LinkRecord.h"
 
 #include <QTcpSocket>
+#include <QTimerEvent>
 
 LinkSession::LinkSession(QTcpSocket *socket, const LinkConfig &config, QObject *parent)
     : QObject(parent)
     , m_socket(socket)
     , m_config(config)
-    , m_peer(QStringLiteral("%1:%2").arg(socket->peerAddress().toString()).arg(socket->peerPort()))
+    , m_peerAddress(socket->peerAddress())
+    , m_peerPort(socket->peerPort())
 {
     m_socket->setParent(this);
     // Qt reads no more from the kernel than one byte past a request, whatever a client sends.
@@ -21,9 +23,7 @@ LinkSession::LinkSession(QTcpSocket *socket, const LinkConfig &config, QObject *
     connect(m_socket, &QTcpSocket::disconnected, this, &LinkSession::connectionClosed);
     connect(m_socket, &QTcpSocket::errorOccurred, this, &LinkSession::connectionFailed);
 
-    m_deadline.setSingleShot(true);
-    connect(&m_deadline, &QTimer::timeout, this, &LinkSession::timeOut);
-    m_deadline.start(m_config.requestTimeoutMs);
+    m_deadline.start(m_config.requestTimeoutMs, Qt::CoarseTimer, this);
 
     // Bytes may have arrived before the signals were connected.
     if (m_socket->bytesAvailable() > 0)
@@ -55,6 +55,16 @@ void LinkSession::answer()
     m_socket->disconnectFromHost();
 }
 
+void LinkSession::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() != m_deadline.timerId()) {
+        QObject::timerEvent(event);
+        return;
+    }
+    m_deadline.stop();
+    timeOut();
+}
+
 void LinkSession::timeOut()
 {
     if (m_done) {
@@ -73,7 +83,7 @@ void LinkSession::connectionClosed()
     if (!m_done) {
         m_done = true;
         linkLog(QStringLiteral("dropped %1: closed the connection after %2 of %3 bytes")
-                    .arg(m_peer)
+                    .arg(peer())
                     .arg(m_request.size())
                     .arg(LinkRecord::Size));
     }
@@ -92,10 +102,15 @@ void LinkSession::connectionFailed(QAbstractSocket::SocketError error)
     drop(QStringLiteral("connection error: %1").arg(m_socket->errorString()));
 }
 
+QString LinkSession::peer() const
+{
+    return QStringLiteral("%1:%2").arg(m_peerAddress.toString()).arg(m_peerPort);
+}
+
 void LinkSession::drop(const QString &reason)
 {
     m_done = true;
-    linkLog(QStringLiteral("dropped %1: %2").arg(m_peer, reason));
+    linkLog(QStringLiteral("dropped %1: %2").arg(peer(), reason));
     m_deadline.stop();
     m_socket->abort();
     deleteLater();

@@ -1,10 +1,11 @@
 #pragma once
 
 #include <QAbstractSocket>
+#include <QBasicTimer>
 #include <QByteArray>
+#include <QHostAddress>
 #include <QObject>
 #include <QString>
-#include <QTimer>
 
 class QTcpSocket;
 struct LinkConfig;
@@ -20,18 +21,24 @@ class LinkSession : public QObject
 public:
     LinkSession(QTcpSocket *socket, const LinkConfig &config, QObject *parent);
 
+protected:
+    void timerEvent(QTimerEvent *event) override;
+
 private:
     void readRequest();
     void answer();
     void timeOut();
+    QString peer() const;
     void connectionClosed();
     void connectionFailed(QAbstractSocket::SocketError error);
     void drop(const QString &reason);
 
     QTcpSocket *m_socket;
     const LinkConfig &m_config;
-    QString m_peer;
+    // Kept for the log line: the socket forgets its peer once closed.
+    QHostAddress m_peerAddress;
+    quint16 m_peerPort;
     QByteArray m_request;
-    QTimer m_deadline;
+    QBasicTimer m_deadline;
     bool m_done = false;
 };
