@@ -1,0 +1,153 @@
+#include "U_Link.h"
+
+#include "app/SystemSettings.h"
+#include "data/LinkRecord.h"
+#include "platform/CodePage.h"
+#include "platform/EventGuard.h"
+#include "platform/MessageBoxes.h"
+#include "platform/ProfileFile.h"
+
+#include <QLabel>
+#include <QTcpSocket>
+
+#include <exception>
+#include <utility>
+
+namespace {
+
+const QString linkFailedText = QStringLiteral("连接通讯服务器失败！");
+const QString linkFailedCaption = QStringLiteral("错误信息");
+
+// LinkFlag as a request code, by the integer rule of profile files (the rule of
+// SystemSettings::linkRequestCode); -1 when it is not an integer.
+qint32 requestCode(const QString &linkFlag)
+{
+    return ProfileFile::parseInteger(linkFlag).value_or(-1);
+}
+
+} // namespace
+
+TfrmLink::TfrmLink(QWidget *owner)
+    : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint)
+    , CSocket(new QTcpSocket(this))
+    , m_connectingPanel(new QLabel(QStringLiteral("正在连接服务器..."), this))
+{
+    resize(1, 1);
+    setWindowState(Qt::WindowMinimized);
+    m_connectingPanel->setObjectName(QStringLiteral("Panel1"));
+    m_connectingPanel->hide();
+
+    m_host = SystemSettings::serverAddress();
+    LinkFlag = SystemSettings::serverAddressType();
+    m_port = SystemSettings::serverPort();
+
+    connect(CSocket, &QTcpSocket::connected, this, [this] { handleEvent([this] { CSocketConnect(); }); });
+    connect(CSocket, &QTcpSocket::readyRead, this, [this] { handleEvent([this] { CSocketRead(); }); });
+    connect(CSocket, &QTcpSocket::errorOccurred, this,
+            [this](QAbstractSocket::SocketError error) { handleEvent([this, error] { CSocketError(error); }); });
+    m_replyTimer.setSingleShot(true);
+    connect(&m_replyTimer, &QTimer::timeout, this, [this] { handleEvent([this] { replyTimedOut(); }); });
+
+    // Every event of the exchange, even an immediate refusal, arrives in the modal loop.
+    QMetaObject::invokeMethod(this, [this] { handleEvent([this] { openConnection(); }); }, Qt::QueuedConnection);
+}
+
+TfrmLink::~TfrmLink() = default;
+
+bool TfrmLink::LinkTxServer()
+{
+    const QByteArray request = LinkRecord::request(requestCode(LinkFlag));
+    if (CSocket->write(request) == request.size())
+        return true;
+    m_finished = true;
+    showLinkFailure();
+    return false;
+}
+
+void TfrmLink::done(int result)
+{
+    m_finished = true;
+    m_replyTimer.stop();
+    QDialog::done(result);
+}
+
+void TfrmLink::openConnection()
+{
+    if (m_finished)
+        return;
+    // A port the socket cannot take ends the dialog as a failed start would.
+    if (m_port < 1 || m_port > 65535) {
+        done(Rejected);
+        return;
+    }
+    m_replyTimer.start(m_replyTimeoutMs);
+    CSocket->connectToHost(m_host, static_cast<quint16>(m_port));
+}
+
+void TfrmLink::CSocketConnect()
+{
+    if (m_finished)
+        return;
+    if (!LinkTxServer())
+        done(Rejected);
+}
+
+void TfrmLink::CSocketRead()
+{
+    if (m_finished)
+        return;
+    const QByteArray piece = CSocket->read(LinkRecord::Size - m_reply.size());
+    if (piece.isEmpty() && CSocket->bytesAvailable() > 0) {
+        done(Rejected);
+        return;
+    }
+    m_reply += piece;
+    // A reply may come in pieces; it is decoded only when complete.
+    if (m_reply.size() < LinkRecord::Size)
+        return;
+    fADOConnString = CodePage::toUnicode(LinkRecord::text(m_reply)).trimmed();
+    done(Accepted);
+}
+
+void TfrmLink::CSocketError(QAbstractSocket::SocketError)
+{
+    // A server that answers and closes at once may report the close before the last piece.
+    if (CSocket->bytesAvailable() > 0)
+        CSocketRead();
+    if (!m_finished)
+        failConnection();
+}
+
+void TfrmLink::replyTimedOut()
+{
+    if (!m_finished)
+        failConnection();
+}
+
+void TfrmLink::failConnection()
+{
+    m_finished = true;
+    m_replyTimer.stop();
+    CSocket->abort();
+    showLinkFailure();
+    m_programEndRequested = true;
+    emit programEndRequested();
+    done(Rejected);
+}
+
+void TfrmLink::showLinkFailure()
+{
+    MessageBoxes::show(this, linkFailedText, linkFailedCaption, MessageIcon::Error);
+}
+
+template<typename Handler>
+void TfrmLink::handleEvent(Handler &&handler)
+{
+    try {
+        std::forward<Handler>(handler)();
+    } catch (...) {
+        showUncaughtError(this, std::current_exception());
+        if (!m_finished)
+            done(Rejected);
+    }
+}
