@@ -1,6 +1,7 @@
 #include "AdminCommand.h"
 
 #include "CipherCommands.h"
+#include "DbCommands.h"
 #include "IniCommand.h"
 
 // One row per command group; each group's runner lives in source files of its own.
@@ -11,6 +12,10 @@ const AdminCommandGroup Groups[] = {
     {"maintenance-hash", runMaintenanceHashCommand, "maintenance-hash   (reads the password from standard input)"},
     {"encrypt", runEncryptCommand, "encrypt --key KEY --key-size N --mode N [--iv IV] --form N TEXT"},
     {"ini", runIniCommand, "ini get FILE SECTION KEY [--default D] [--int|--bool]\nini set FILE SECTION KEY VALUE"},
+    {"db", runDbCommand,
+     "db init --connection ADO\ndb demo --connection ADO [--modules DIR]\n"
+     "db call --connection ADO PROCEDURE [@name=value ...]"},
+    {"user", runUserCommand, "user password --connection ADO USERID   (reads the password from standard input)"},
 };
 
 } // namespace

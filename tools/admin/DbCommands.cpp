@@ -1,0 +1,205 @@
+#include "DbCommands.h"
+
+#include "AdminCommand.h"
+
+#include "app/DeploymentSettings.h"
+#include "data/Database.h"
+#include "data/DbQuery.h"
+#include "data/DemoData.h"
+#include "data/PasswordHash.h"
+#include "data/ProcedureCall.h"
+#include "data/SchemaInstaller.h"
+#include "data/Transaction.h"
+#include "platform/CodePage.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QSqlRecord>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace {
+
+const QString DbUsage = QStringLiteral(
+    "usage: db init --connection ADO | db demo --connection ADO [--modules DIR] | "
+    "db call --connection ADO PROCEDURE [@name=value ...]");
+const QString UserUsage = QStringLiteral("usage: user password --connection ADO USERID (password on standard input)");
+const QString ConnectionName = QStringLiteral("palvenor-admin");
+
+QCommandLineOption connectionOption()
+{
+    return QCommandLineOption(QStringLiteral("connection"), QString(), QStringLiteral("ADO"));
+}
+
+// The parsed arguments after the sub-command, or nothing after a usage error (reported).
+bool parseWithConnection(QCommandLineParser &parser, const QStringList &args, const QString &usage, QTextStream &err)
+{
+    if (!parseGroupArguments(parser, args, err))
+        return false;
+    if (parser.value(QStringLiteral("connection")).trimmed().isEmpty()) {
+        reportFailure(err, QStringLiteral("--connection is missing; ") + usage);
+        return false;
+    }
+    return true;
+}
+
+QByteArray passwordKey()
+{
+    return CodePage::fromUnicode(DeploymentSettings::passwordKey());
+}
+
+// One field of a result line: tabs and line breaks inside a value would split the line.
+QString fieldText(const QVariant &value)
+{
+    if (value.isNull())
+        return {};
+    QString text;
+    switch (value.typeId()) {
+    case QMetaType::QByteArray:
+        text = QStringLiteral("0x") + QString::fromLatin1(value.toByteArray().toHex().toUpper());
+        break;
+    case QMetaType::QDateTime: {
+        const QDateTime dateTime = value.toDateTime();
+        text = dateTime.toString(dateTime.time().msec() ? QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")
+                                                        : QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        break;
+    }
+    default:
+        text = value.toString();
+        break;
+    }
+    for (QChar &c : text) {
+        if (c == u'\t' || c == u'\n' || c == u'\r')
+            c = u' ';
+    }
+    return text;
+}
+
+void writeResult(QSqlQuery &result, QTextStream &out)
+{
+    const QSqlRecord record = result.record();
+    QStringList header;
+    for (int i = 0; i < record.count(); ++i)
+        header << record.fieldName(i);
+    out << header.join(u'\t') << '\n';
+    while (result.next()) {
+        QStringList fields;
+        for (int i = 0; i < record.count(); ++i)
+            fields << fieldText(result.value(i));
+        out << fields.join(u'\t') << '\n';
+    }
+}
+
+int runInit(const QStringList &args, QTextStream &out, QTextStream &err)
+{
+    QCommandLineParser parser;
+    parser.addOption(connectionOption());
+    if (!parseWithConnection(parser, args, DbUsage, err))
+        return AdminExit::Failure;
+    if (!parser.positionalArguments().isEmpty())
+        return reportFailure(err, DbUsage);
+    Database db(parser.value(QStringLiteral("connection")), ConnectionName);
+    db.setCreateIfMissing(true);
+    db.open();
+    SchemaInstaller::install(db);
+    out << "schema and procedures installed (" << db.dialect().folderName() << ")\n";
+    return AdminExit::Success;
+}
+
+int runDemo(const QStringList &args, QTextStream &out, QTextStream &err)
+{
+    QCommandLineParser parser;
+    const QCommandLineOption modulesOption(QStringLiteral("modules"), QString(), QStringLiteral("DIR"));
+    parser.addOptions({connectionOption(), modulesOption});
+    if (!parseWithConnection(parser, args, DbUsage, err))
+        return AdminExit::Failure;
+    if (!parser.positionalArguments().isEmpty())
+        return reportFailure(err, DbUsage);
+    const QString modules = parser.isSet(modulesOption) ? parser.value(modulesOption) : QCoreApplication::applicationDirPath();
+    Database db(parser.value(QStringLiteral("connection")), ConnectionName);
+    db.open();
+    if (DemoData::load(db, modules, passwordKey()) == DemoData::Outcome::AlreadyPresent)
+        out << "demo data already present (user ADMIN exists); nothing changed\n";
+    else
+        out << "demo data loaded\n";
+    return AdminExit::Success;
+}
+
+int runCall(const QStringList &args, QTextStream &out, QTextStream &err)
+{
+    QCommandLineParser parser;
+    parser.addOption(connectionOption());
+    if (!parseWithConnection(parser, args, DbUsage, err))
+        return AdminExit::Failure;
+    const QStringList positional = parser.positionalArguments();
+    if (positional.isEmpty())
+        return reportFailure(err, DbUsage);
+    ProcedureArgs procedureArgs;
+    for (const QString &argument : positional.mid(1)) {
+        const qsizetype equals = argument.indexOf(u'=');
+        if (!argument.startsWith(u'@') || equals < 2)
+            return reportFailure(err, QStringLiteral("\"%1\" is not @name=value; ").arg(argument) + DbUsage);
+        procedureArgs.append({argument.left(equals), argument.mid(equals + 1)});
+    }
+    Database db(parser.value(QStringLiteral("connection")), ConnectionName);
+    db.open();
+    QSqlQuery result = ProcedureCall::run(db, positional.first(), procedureArgs);
+    writeResult(result, out);
+    return AdminExit::Success;
+}
+
+int runPassword(const QStringList &args, QTextStream &out, QTextStream &err)
+{
+    QCommandLineParser parser;
+    parser.addOption(connectionOption());
+    if (!parseWithConnection(parser, args, UserUsage, err))
+        return AdminExit::Failure;
+    if (parser.positionalArguments().size() != 1)
+        return reportFailure(err, UserUsage);
+    const QString userId = parser.positionalArguments().constFirst().trimmed();
+
+    // From standard input, so that the password stays out of the process list and the shell history.
+    QFile input;
+    if (!input.open(stdin, QIODevice::ReadOnly))
+        return reportFailure(err, QStringLiteral("cannot read standard input"));
+    const QString password = QString::fromUtf8(input.readLine()).trimmed();
+    if (password.isEmpty())
+        return reportFailure(err, QStringLiteral("no password on standard input"));
+
+    Database db(parser.value(QStringLiteral("connection")), ConnectionName);
+    db.open();
+    Transaction transaction(db);
+    const QVariantMap user{{QStringLiteral("id"), userId}};
+    if (DbQuery::scalar(db, QStringLiteral("select count(*) from SY_User where UserID = :id"), user).toInt() == 0)
+        return reportFailure(err, QStringLiteral("no user \"%1\" in SY_User").arg(userId));
+    DbQuery::execute(db, QStringLiteral("update SY_User set PassWord = :hash where UserID = :id"),
+                     {{QStringLiteral("hash"), PasswordHash::passwordHashText(password, passwordKey())},
+                      {QStringLiteral("id"), userId}});
+    transaction.commit();
+    out << "password of " << userId << " set\n";
+    return AdminExit::Success;
+}
+
+} // namespace
+
+int runDbCommand(const QStringList &args, QTextStream &out, QTextStream &err)
+{
+    const QString sub = args.value(0);
+    if (sub == u"init")
+        return runInit(args.mid(1), out, err);
+    if (sub == u"demo")
+        return runDemo(args.mid(1), out, err);
+    if (sub == u"call")
+        return runCall(args.mid(1), out, err);
+    return reportFailure(err, DbUsage);
+}
+
+int runUserCommand(const QStringList &args, QTextStream &out, QTextStream &err)
+{
+    if (args.value(0) != u"password")
+        return reportFailure(err, UserUsage);
+    return runPassword(args.mid(1), out, err);
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QStringList>
+
+class QTextStream;
+
+// db init --connection ADO
+// db demo --connection ADO [--modules DIR]
+// db call --connection ADO PROCEDURE [@name=value ...]
+int runDbCommand(const QStringList &args, QTextStream &out, QTextStream &err);
+// user password --connection ADO USERID   (the new password comes on standard input)
+int runUserCommand(const QStringList &args, QTextStream &out, QTextStream &err);
