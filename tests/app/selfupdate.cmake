@@ -4,4 +4,10 @@ if(TARGET pv_app)
     pv_add_qtest(NAME tst_downloader
         SOURCES tst_downloader.cpp TestHttpServer.cpp TestHttpServer.h
         LIBS pv_app Qt6::Network)
+    pv_add_qtest(NAME tst_selfupdate
+        SOURCES tst_selfupdate.cpp TestHttpServer.cpp TestHttpServer.h
+        LIBS pv_app pv_testsupport Qt6::Network)
+    pv_add_qtest(NAME tst_closetimeswap
+        SOURCES tst_closetimeswap.cpp
+        LIBS pv_app pv_testsupport)
 endif()

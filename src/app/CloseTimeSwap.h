@@ -1,0 +1,14 @@
+#pragma once
+
+class QDateTime;
+class QString;
+
+// Last-write time of an existing file in local time (the time-zone rules of that moment,
+// as the module-file distribution writes it); invalid when the file does not exist.
+QDateTime GetFileLastWrite(const QString &path);
+
+// The main window's close-time check: when pvupdate.INI SERVER/main names a file of the
+// program folder and a copy of it under "image" was written in a later minute, starts the
+// replacer pvupdatemain.exe (or pvupdatemain), detached and without arguments. True when
+// the replacer started; the main window ignores the result. Never throws, shows nothing.
+bool RunCloseTimeSwap();

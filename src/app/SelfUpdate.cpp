@@ -1,0 +1,100 @@
+#include "SelfUpdate.h"
+
+#include "Downloader.h"
+#include "SuiteProgram.h"
+#include "SystemSettings.h"
+#include "UpdateVersionFile.h"
+
+#include "platform/ProfileFile.h"
+#include "platform/ProgramFolder.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const QString VersionFileName = QStringLiteral("updatevert.ini");
+const QString UpdaterName = QStringLiteral("PalvenMainUpdate.exe");
+const QString PackageFolderName = QStringLiteral("updateFile");
+// A fixed query string appended to both downloads, as the update server has always had it.
+const QString DownloadSuffix = QStringLiteral("?123");
+
+// 更新配置/SHA256 of updatevert.ini: the package's SHA-256 in hex, optional.
+QString packageSha256()
+{
+    return ProfileFile(UpdateVersionFile::filePath()).readString(QStringLiteral("更新配置"), QStringLiteral("SHA256"));
+}
+
+bool matchesSha256(const QString &filePath, const QString &expectedHex)
+{
+    QFile file(filePath);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
+        return false;
+    return QString::fromLatin1(hash.result().toHex()).compare(expectedHex.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+QString runningProgramName()
+{
+    return QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+}
+
+bool checkSelfUpdate(const QString &baseUrl)
+{
+    const QString installedVersion = SystemSettings::installedVersion();
+    const QString versionFile = UpdateVersionFile::filePath();
+    if (!DownloadFile(baseUrl + VersionFileName + DownloadSuffix, versionFile))
+        return false;
+    if (!QFileInfo::exists(versionFile))
+        return false;
+    const UpdateVersionFile::Offer offer = UpdateVersionFile::read();
+    if (!UpdateVersionFile::isAcceptedPackageName(offer.packageName))
+        return false;
+    // The updater reads from here which program to start again.
+    SystemSettings::setMainProgramName(runningProgramName());
+    if (!UpdateVersionFile::isSwitchedOn(offer.updateSwitch))
+        return false;
+    if (!isNewerVersion(offer.serverVersion.trimmed(), installedVersion))
+        return false;
+
+    const QString packageFolder = ProgramFolder::resolve(PackageFolderName);
+    if (!QDir().mkpath(packageFolder))
+        return false;
+    // An accepted name differs from "palvenor.zip" or "palvenor" only in letter case, so
+    // the name as read is safe in the URL and the path.
+    const QString package = ProgramFolder::resolveIn(packageFolder, offer.packageName);
+    if (!DownloadFile(baseUrl + offer.packageName + DownloadSuffix, package))
+        return false;
+    const QString expectedSha256 = packageSha256();
+    if (!expectedSha256.trimmed().isEmpty() && !matchesSha256(package, expectedSha256)) {
+        QFile::remove(package);
+        return false;
+    }
+    return startSuiteProgram(UpdaterName);
+}
+
+} // namespace
+
+QString updateBaseUrl()
+{
+    return QStringLiteral(PALVENOR_UPDATE_BASE_URL);
+}
+
+bool CheckSelfUpdate(const QString &baseUrl)
+{
+    try {
+        return checkSelfUpdate(baseUrl);
+    } catch (...) {
+        // Silent by design: any failure means "start normally".
+        return false;
+    }
+}
+
+bool isNewerVersion(const QString &offered, const QString &installed)
+{
+    // QString compares UTF-16 code units: not numbers, not code points.
+    return QString::compare(installed, offered, Qt::CaseSensitive) < 0;
+}
