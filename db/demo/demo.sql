@@ -509,11 +509,12 @@ GO
 
 -- Files for the workstations: the module libraries of the demo forms, the home page for
 -- everyone, the favourite pictures, and a report template (never distributed by the
--- file update, which skips report templates).
+-- file update, which skips report templates). The libraries are built as NAME.so and
+-- stored under the FormFile name NAME.dll, which the shell loads first.
 INSERT INTO PV_FileUpdate (FileName, FilePath, FileCreateDate, FileEditDate, Files, FileType) VALUES
-('Demomods.dll', '', {{now:-30}}, {{now:-1}}, {{module:Demomods.dll}}, '模块'),
-('Quillet.dll', '', {{now:-30}}, {{now:-1}}, {{module:Quillet.dll}}, '模块'),
-('Talbrook.dll', '', {{now:-30}}, {{now:-1}}, {{module:Talbrook.dll}}, '公用'),
+('Demomods.dll', '', {{now:-30}}, {{now:-1}}, {{module:Demomods.so}}, '模块'),
+('Quillet.dll', '', {{now:-30}}, {{now:-1}}, {{module:Quillet.so}}, '模块'),
+('Talbrook.dll', '', {{now:-30}}, {{now:-1}}, {{module:Talbrook.so}}, '公用'),
 ('m_010101.bmp', 'image\chart', {{now:-30}}, {{now:-1}}, {{file:pictures/modules/m_010101.bmp}}, '公用'),
 ('m_010102.bmp', 'image\chart', {{now:-30}}, {{now:-1}}, {{file:pictures/modules/m_010102.bmp}}, '公用'),
 ('m_010104.bmp', 'image\chart', {{now:-30}}, {{now:-1}}, {{file:pictures/modules/m_010104.bmp}}, '公用'),
