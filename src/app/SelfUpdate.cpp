@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 
 namespace {
 
@@ -37,6 +38,12 @@ bool matchesSha256(const QString &filePath, const QString &expectedHex)
     return QString::fromLatin1(hash.result().toHex()).compare(expectedHex.trimmed(), Qt::CaseInsensitive) == 0;
 }
 
+// The updater runs what the package holds: it comes over HTTPS or not at all.
+bool isHttps(const QString &baseUrl)
+{
+    return QUrl(baseUrl).scheme() == QLatin1String("https");
+}
+
 QString runningProgramName()
 {
     return QFileInfo(QCoreApplication::applicationFilePath()).fileName();
@@ -44,6 +51,8 @@ QString runningProgramName()
 
 bool checkSelfUpdate(const QString &baseUrl)
 {
+    if (!isHttps(baseUrl))
+        return false;
     const QString installedVersion = SystemSettings::installedVersion();
     const QString versionFile = UpdateVersionFile::filePath();
     if (!DownloadFile(baseUrl + VersionFileName + DownloadSuffix, versionFile))

@@ -1,3 +1,4 @@
+#include "MarkerProgram.h"
 #include "TempProgramFolder.h"
 
 #include "app/CloseTimeSwap.h"
@@ -11,10 +12,6 @@
 namespace {
 
 const QString ReplacerMarker = QStringLiteral("replacer-ran");
-
-// A stand-in for the suite's replacer: records the number of arguments it was given.
-const QByteArray ReplacerScript = "#!/bin/sh\n"
-                                  "cd \"$(dirname \"$0\")\" && echo \"$#\" > replacer-ran.part && mv replacer-ran.part replacer-ran\n";
 
 const QDateTime BaseTime(QDate(2026, 3, 2), QTime(10, 0, 5));
 
@@ -113,11 +110,8 @@ void TestCloseTimeSwap::swap()
         writeFileAt(folder, QStringLiteral("palvenor"), BaseTime.addSecs(mainSeconds));
     if (imageSeconds >= 0)
         writeFileAt(folder, imageFolder + QStringLiteral("/palvenor"), BaseTime.addSecs(imageSeconds));
-    if (!replacer.isEmpty()) {
-        folder.writeFile(replacer, ReplacerScript);
-        QVERIFY(QFile::setPermissions(folder.filePath(replacer),
-                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    }
+    if (!replacer.isEmpty())
+        writeMarkerProgram(folder, replacer, ReplacerMarker);
 
     QCOMPARE(RunCloseTimeSwap(), expected);
 

@@ -52,6 +52,7 @@ void TestDownloader::download_data()
     QTest::newRow("file") << "file" << true;
     QTest::newRow("empty file") << "empty" << true;
     QTest::newRow("redirect followed") << "redirect" << true;
+    QTest::newRow("plain http") << "plain" << true;
     QTest::newRow("not found") << "missing" << false;
     QTest::newRow("connection closed early") << "truncated" << false;
     QTest::newRow("redirect from https to http refused") << "downgrade" << false;
@@ -84,6 +85,9 @@ void TestDownloader::download()
     } else if (setup == QLatin1String("redirect")) {
         server.addRedirect(QStringLiteral("/dir/pkg.zip?123"), server.origin() + QStringLiteral("/moved/pkg.zip"));
         server.addFile(QStringLiteral("/moved/pkg.zip"), body);
+    } else if (setup == QLatin1String("plain")) {
+        plainServer.addFile(QStringLiteral("/pkg.zip"), body);
+        url = plainServer.origin() + QStringLiteral("/pkg.zip");
     } else if (setup == QLatin1String("truncated")) {
         server.addTruncated(QStringLiteral("/dir/pkg.zip?123"), body.left(100), body.size());
     } else if (setup == QLatin1String("downgrade")) {

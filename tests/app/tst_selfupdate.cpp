@@ -1,3 +1,4 @@
+#include "MarkerProgram.h"
 #include "TempProgramFolder.h"
 #include "TestHttpServer.h"
 
@@ -21,10 +22,6 @@ const QString VersionTarget = QStringLiteral("/PalvenorUpgrade/updatevert.ini?12
 const QString UpdaterMarker = QStringLiteral("updater-ran");
 const QByteArray PackageBody = QByteArray("PK package bytes ").repeated(2000);
 
-// A stand-in for the suite's updater: records the number of arguments it was given.
-const QByteArray UpdaterScript = "#!/bin/sh\n"
-                                 "cd \"$(dirname \"$0\")\" && echo \"$#\" > updater-ran.part && mv updater-ran.part updater-ran\n";
-
 QByteArray versionFile(const QString &packageName, const QString &switchValue, const QString &version,
                        const QString &sha256)
 {
@@ -45,6 +42,22 @@ QString checksum(const QString &kind)
     return {};
 }
 
+// The version file and the package as the server setup of a case has them.
+void serveUpdate(TestHttpServer &http, const QString &server, const QByteArray &offer, const QString &packageTarget)
+{
+    if (server == QLatin1String("redirect")) {
+        http.addRedirect(VersionTarget, QStringLiteral("/moved/updatevert.ini"));
+        http.addFile(QStringLiteral("/moved/updatevert.ini"), offer);
+        http.addRedirect(packageTarget, http.origin() + QStringLiteral("/moved/package"));
+        http.addFile(QStringLiteral("/moved/package"), PackageBody);
+        return;
+    }
+    if (server != QLatin1String("no version file"))
+        http.addFile(VersionTarget, offer);
+    if (server != QLatin1String("no package"))
+        http.addFile(packageTarget, PackageBody);
+}
+
 } // namespace
 
 class TestSelfUpdate : public QObject
@@ -62,8 +75,6 @@ private slots:
     void existingFilesAreReplaced();
 
 private:
-    static void writeUpdater(const TempProgramFolder &folder, const QString &name);
-
     QSslConfiguration m_systemTrust;
 };
 
@@ -75,13 +86,6 @@ void TestSelfUpdate::initTestCase()
 void TestSelfUpdate::cleanup()
 {
     QSslConfiguration::setDefaultConfiguration(m_systemTrust);
-}
-
-void TestSelfUpdate::writeUpdater(const TempProgramFolder &folder, const QString &name)
-{
-    folder.writeFile(name, UpdaterScript);
-    QVERIFY(QFile::setPermissions(folder.filePath(name),
-                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 }
 
 void TestSelfUpdate::versionOrder_data()
@@ -121,7 +125,8 @@ void TestSelfUpdate::check_data()
     QTest::addColumn<QString>("offered");
     QTest::addColumn<QString>("sha256"); // "", "match" or "mismatch"
     QTest::addColumn<QString>("updater"); // file name in the program folder, empty for none
-    QTest::addColumn<QString>("server"); // "ok", "redirect", "no package", "no version file", "down", "untrusted"
+    // "ok", "redirect", "no package", "no version file", "down", "untrusted", "plain http"
+    QTest::addColumn<QString>("server");
     QTest::addColumn<bool>("expected");
     QTest::addColumn<bool>("nameWritten");
     QTest::addColumn<bool>("packageRequested");
@@ -170,6 +175,8 @@ void TestSelfUpdate::check_data()
     QTest::newRow("server down") << v29 << zip << on << v30 << "" << exe << "down" << false << false << false << false;
     QTest::newRow("certificate not trusted")
         << v29 << zip << on << v30 << "" << exe << "untrusted" << false << false << false << false;
+    QTest::newRow("plain http refused")
+        << v29 << zip << on << v30 << "" << exe << "plain http" << false << false << false << false;
 }
 
 void TestSelfUpdate::check()
@@ -191,25 +198,15 @@ void TestSelfUpdate::check()
     if (!installed.isNull())
         folder.writeFile(QStringLiteral("SYSTEMSET.INI"), QStringLiteral("[SERVER]\r\n版本号=%1\r\n").arg(installed).toUtf8());
     if (!updater.isEmpty())
-        writeUpdater(folder, updater);
+        writeMarkerProgram(folder, updater, UpdaterMarker);
 
     if (server != QLatin1String("untrusted"))
         QSslConfiguration::setDefaultConfiguration(TestHttpServer::trustingTestCa());
-    TestHttpServer http;
+    TestHttpServer http(server == QLatin1String("plain http") ? TestHttpServer::Security::Plain
+                                                              : TestHttpServer::Security::Tls);
     QVERIFY(http.listen());
     const QString packageTarget = UpdatePath + packageName + QStringLiteral("?123");
-    const QByteArray offer = versionFile(packageName, switchValue, offered, checksum(sha256));
-    if (server == QLatin1String("redirect")) {
-        http.addRedirect(VersionTarget, QStringLiteral("/moved/updatevert.ini"));
-        http.addFile(QStringLiteral("/moved/updatevert.ini"), offer);
-        http.addRedirect(packageTarget, http.origin() + QStringLiteral("/moved/package"));
-        http.addFile(QStringLiteral("/moved/package"), PackageBody);
-    } else {
-        if (server != QLatin1String("no version file"))
-            http.addFile(VersionTarget, offer);
-        if (server != QLatin1String("no package"))
-            http.addFile(packageTarget, PackageBody);
-    }
+    serveUpdate(http, server, versionFile(packageName, switchValue, offered, checksum(sha256)), packageTarget);
     QString baseUrl = http.origin() + UpdatePath;
     if (server == QLatin1String("down")) {
         QTcpServer closed;
@@ -219,7 +216,9 @@ void TestSelfUpdate::check()
 
     QCOMPARE(CheckSelfUpdate(baseUrl), expected);
 
-    if (server != QLatin1String("down") && server != QLatin1String("untrusted")) {
+    if (server == QLatin1String("untrusted") || server == QLatin1String("plain http")) {
+        QVERIFY(http.requests().isEmpty());
+    } else if (server != QLatin1String("down")) {
         QVERIFY(!http.requests().isEmpty());
         QCOMPARE(http.requests().constFirst(), VersionTarget);
     }
@@ -249,7 +248,7 @@ void TestSelfUpdate::existingFilesAreReplaced()
     folder.writeFile(QStringLiteral("SYSTEMSET.INI"), QStringLiteral("[SERVER]\r\n版本号=1\r\n").toUtf8());
     folder.writeFile(QStringLiteral("UpdateVert.ini"), "[更新配置]\r\n开启更新=0\r\n");
     folder.writeFile(QStringLiteral("UpdateFile/palvenor.zip"), "left from an earlier update");
-    writeUpdater(folder, QStringLiteral("PalvenMainUpdate.exe"));
+    writeMarkerProgram(folder, QStringLiteral("PalvenMainUpdate.exe"), UpdaterMarker);
     QSslConfiguration::setDefaultConfiguration(TestHttpServer::trustingTestCa());
     TestHttpServer http;
     QVERIFY(http.listen());
