@@ -9,8 +9,9 @@ QString updateBaseUrl();
 // package "palvenor.zip" or "palvenor" (any case), switched on, with a newer version than
 // SYSTEMSET.INI SERVER/版本号, downloads the package into "updateFile" and starts the
 // updater PalvenMainUpdate.exe (or PalvenMainUpdate). True only when the updater started:
-// the program must then end at once without creating a window. Any failure gives false;
-// never throws, shows nothing.
+// the program must then end at once without creating a window. Any failure gives false,
+// and so does a base URL that is not https:// (the package is code to be run); never
+// throws, shows nothing.
 //
 // An optional key 更新配置/SHA256 of updatevert.ini (hex, any case) names the package's
 // SHA-256; a package that does not match is deleted and the updater is not started.
