@@ -1,0 +1,174 @@
+/*
+ * Palvenor plug-in SDK.
+ *
+ * The one header a plug-in library includes (from C or C++). A plug-in:
+ *   - writes PV_DECLARE_PLUGIN() once in one source file, which exports the SDK version
+ *     the library was built against (the shell refuses a library of another major version);
+ *   - defines GetDllForm with exactly the signature declared below.
+ *
+ * The shell loads the library from its program folder, never unloads it, and calls
+ * GetDllForm on its user-interface thread for every launch of one of the library's forms:
+ *
+ *   FormID != PV_FORM_ID_CLOSE  show (or bring forward) the form as an MDI child of the
+ *                               main window, with the window title equal to `title`
+ *                               (hand the widget to the host with addMdiChild);
+ *   FormID == PV_FORM_ID_CLOSE  close the form that the same launch values opened, then
+ *                               post PV_MSG_REMOVE_ACTIVE_TAB.
+ *
+ * Text arguments are zero-terminated UTF-16, never null (an empty value is ""), trimmed of
+ * surrounding blanks, and valid only until GetDllForm returns: copy what you keep. The host
+ * interface stays valid for as long as the main window lives; a form may keep it.
+ */
+#ifndef PALVENOR_PLUGIN_H
+#define PALVENOR_PLUGIN_H
+
+#include <stddef.h>
+#include <stdint.h>
+#ifndef __cplusplus
+#include <uchar.h>
+#endif
+
+#ifdef __cplusplus
+#define PV_EXTERN_C extern "C"
+#else
+#define PV_EXTERN_C
+#endif
+
+#if defined(_WIN32)
+#define PV_EXPORT __declspec(dllexport)
+#else
+#define PV_EXPORT __attribute__((visibility("default")))
+#endif
+
+/* SDK version: a plug-in works with every host of the same major version. */
+#define PV_SDK_VERSION_MAJOR 1
+#define PV_SDK_VERSION_MINOR 0
+#define PV_MAKE_VERSION(major, minor) ((((uint32_t)(major)) << 16) | ((uint32_t)(minor) & 0xFFFFu))
+#define PV_VERSION_MAJOR(version) (((uint32_t)(version)) >> 16)
+#define PV_VERSION_MINOR(version) (((uint32_t)(version)) & 0xFFFFu)
+#define PV_SDK_VERSION PV_MAKE_VERSION(PV_SDK_VERSION_MAJOR, PV_SDK_VERSION_MINOR)
+
+/* Names of the two exports the host looks up. */
+#define PV_GET_DLL_FORM_EXPORT "GetDllForm"
+#define PV_SDK_VERSION_EXPORT "PvSdkVersion"
+
+/* Window messages a plug-in posts to the main window. */
+#define PV_MSG_REMOVE_ACTIVE_TAB 0x0464u /* a form closed on the close command: remove the active tab */
+#define PV_MSG_MODULE_OPENED 0x04C8u     /* a module was opened whose key is in SY_User.moduleInfo */
+
+/* The FormID of the close command. */
+#define PV_FORM_ID_CLOSE 10000
+
+/* Icons, buttons and answers of showMessage. */
+#define PV_ICON_NONE 0
+#define PV_ICON_INFORMATION 1
+#define PV_ICON_WARNING 2
+#define PV_ICON_ERROR 3
+#define PV_ICON_QUESTION 4
+#define PV_BUTTONS_OK 0
+#define PV_BUTTONS_OK_CANCEL 1
+#define PV_BUTTONS_YES_NO 2
+#define PV_ANSWER_OK 0
+#define PV_ANSWER_CANCEL 1
+#define PV_ANSWER_YES 2
+#define PV_ANSWER_NO 3
+
+/* Opaque context of the host; passed back to every host function. */
+typedef struct PvHost PvHost;
+
+/* A module launch as launchModule takes it: the launch columns of a SY_ModuleSub row. */
+typedef struct PvLaunchRecord
+{
+    uint32_t size; /* sizeof(PvLaunchRecord) */
+    const char16_t *formFile;
+    int32_t formId;
+    int32_t formType;
+    const char16_t *formName;
+    const char16_t *formPara;
+    const char16_t *formParas[10]; /* FormPara1 .. FormPara10 */
+} PvLaunchRecord;
+
+#define PV_HOST_INTERFACE_VERSION 1u
+
+/*
+ * What only the host can do for a plug-in. Fields are only ever added at the end; a
+ * plug-in checks PV_HOST_HAS before it calls a field added after version 1.
+ */
+typedef struct PvHostInterface
+{
+    uint32_t size;    /* sizeof(PvHostInterface) as the host was built */
+    uint32_t version; /* PV_HOST_INTERFACE_VERSION of the host */
+    PvHost *host;
+
+    /* Places the widget (a parentless QWidget*) as an MDI child of the main window; its
+     * sub-window closes when the widget is destroyed, and closing the sub-window closes the
+     * widget. A widget whose window state is maximised is shown maximised. User-interface
+     * thread only. 1 on success, 0 for a null widget. */
+    int32_t (*addMdiChild)(PvHost *host, void *widget);
+
+    /* Posts PV_MSG_REMOVE_ACTIVE_TAB or PV_MSG_MODULE_OPENED to the main window; callable
+     * from any thread. 1 when posted, 0 for another message number. */
+    int32_t (*postMessage)(PvHost *host, uint32_t message);
+
+    /* Launches a module as the shell's own launches do (library from the program folder,
+     * the logged-in user and connection string, the host's messages when it cannot be
+     * opened); how a plug-in opens another module. Registers no tab: post
+     * PV_MSG_MODULE_OPENED for that. User-interface thread only. 1 when GetDllForm was
+     * called, 0 otherwise. */
+    int32_t (*launchModule)(PvHost *host, const PvLaunchRecord *record);
+
+    /* Writes the password hash text of `password` (as the login stores it in
+     * SY_User.PassWord) into buffer, zero-terminated, when it fits into `capacity`
+     * char16_t. Returns the length of the text without the terminator. */
+    int32_t (*passwordHashText)(PvHost *host, const char16_t *password, char16_t *buffer, int32_t capacity);
+
+    /* Shows a modal message box through the shell's message boxes, so that it looks and is
+     * recorded as the shell's own. User-interface thread only. Returns a PV_ANSWER_*. */
+    int32_t (*showMessage)(PvHost *host, const char16_t *text, const char16_t *caption, int32_t icon,
+                           int32_t buttons);
+} PvHostInterface;
+
+/* True when the host interface has the field (hosts built before it was added do not). */
+#define PV_HOST_HAS(iface, field) \
+    ((iface) != NULL && (iface)->size >= offsetof(PvHostInterface, field) + sizeof((iface)->field) \
+     && (iface)->field != NULL)
+
+/* The entry point every plug-in exports. Arguments in this order; the return value is unused. */
+PV_EXTERN_C PV_EXPORT void GetDllForm(const PvHostInterface *host, /* 1: the host */
+                                      int32_t reserved1,           /* 2: always 0 */
+                                      int32_t formId,              /* 3: FormID or PV_FORM_ID_CLOSE */
+                                      int32_t reserved2,           /* 4: always 0 */
+                                      int32_t formType,            /* 5: FormType */
+                                      const char16_t *userId,      /* 6 */
+                                      const char16_t *userName,    /* 7 */
+                                      const char16_t *formPara,    /* 8: FormPara */
+                                      const char16_t *title,       /* 9: FormName, the window title */
+                                      const char16_t *formPara1,   /* 10 .. 19: FormPara1 .. FormPara10 */
+                                      const char16_t *formPara2, const char16_t *formPara3,
+                                      const char16_t *formPara4, const char16_t *formPara5,
+                                      const char16_t *formPara6, const char16_t *formPara7,
+                                      const char16_t *formPara8, const char16_t *formPara9,
+                                      const char16_t *formPara10,
+                                      const char16_t *connectionString); /* 20: ADO connection string */
+
+typedef void (*PvGetDllFormFunc)(const PvHostInterface *host, int32_t reserved1, int32_t formId,
+                                 int32_t reserved2, int32_t formType, const char16_t *userId,
+                                 const char16_t *userName, const char16_t *formPara, const char16_t *title,
+                                 const char16_t *formPara1, const char16_t *formPara2,
+                                 const char16_t *formPara3, const char16_t *formPara4,
+                                 const char16_t *formPara5, const char16_t *formPara6,
+                                 const char16_t *formPara7, const char16_t *formPara8,
+                                 const char16_t *formPara9, const char16_t *formPara10,
+                                 const char16_t *connectionString);
+
+typedef uint32_t (*PvSdkVersionFunc)(void);
+
+/* Write once in one source file of the plug-in: exports the SDK version it was built against. */
+#define PV_DECLARE_PLUGIN()                                  \
+    PV_EXTERN_C PV_EXPORT uint32_t PvSdkVersion(void);       \
+    PV_EXTERN_C PV_EXPORT uint32_t PvSdkVersion(void)        \
+    {                                                        \
+        return PV_SDK_VERSION;                               \
+    }
+
+#endif /* PALVENOR_PLUGIN_H */

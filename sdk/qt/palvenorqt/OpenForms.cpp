@@ -1,0 +1,54 @@
+#include "OpenForms.h"
+
+#include "HostClient.h"
+
+#include <QWidget>
+
+void OpenForms::dispatch(const HostClient &host, const LaunchArgs &args, const Factory &create)
+{
+    forgetClosed();
+    if (args.isCloseCommand()) {
+        for (const Entry &entry : std::as_const(m_forms)) {
+            if (entry.form && entry.args.sameLaunchValues(args))
+                entry.form->close();
+        }
+        host.postMessage(PV_MSG_REMOVE_ACTIVE_TAB);
+        return;
+    }
+    if (QWidget *open = find(args)) {
+        host.addMdiChild(open);
+        return;
+    }
+    QWidget *form = create(args);
+    if (!form)
+        return;
+    form->setWindowTitle(args.title);
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    m_forms.append({form, args});
+    if (!host.addMdiChild(form))
+        delete form;
+}
+
+QWidget *OpenForms::find(const LaunchArgs &args) const
+{
+    for (const Entry &entry : m_forms) {
+        if (entry.form && entry.args.formId == args.formId && entry.args.sameLaunchValues(args))
+            return entry.form;
+    }
+    return nullptr;
+}
+
+int OpenForms::count() const
+{
+    int open = 0;
+    for (const Entry &entry : m_forms) {
+        if (entry.form)
+            ++open;
+    }
+    return open;
+}
+
+void OpenForms::forgetClosed()
+{
+    m_forms.removeIf([](const Entry &entry) { return entry.form.isNull(); });
+}

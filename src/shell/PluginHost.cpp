@@ -1,0 +1,241 @@
+#include "PluginHost.h"
+
+#include "app/DeploymentSettings.h"
+#include "app/LoginContext.h"
+#include "data/PasswordHash.h"
+#include "platform/CodePage.h"
+#include "platform/MessageBoxes.h"
+
+#include <QCoreApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include <array>
+#include <string>
+
+struct PvHost
+{
+    PluginHost *owner;
+};
+
+namespace {
+
+PluginHost *g_currentHost = nullptr;
+
+QString fromHostText(const char16_t *text)
+{
+    return text ? QString::fromUtf16(text) : QString();
+}
+
+std::u16string toHostText(const QString &text)
+{
+    return std::u16string(reinterpret_cast<const char16_t *>(text.utf16()), static_cast<size_t>(text.size()));
+}
+
+int32_t hostAddMdiChild(PvHost *host, void *widget)
+{
+    return host && host->owner->addMdiChild(static_cast<QWidget *>(widget)) ? 1 : 0;
+}
+
+int32_t hostPostMessage(PvHost *host, uint32_t message)
+{
+    return host && host->owner->postMessage(message) ? 1 : 0;
+}
+
+int32_t hostLaunchModule(PvHost *host, const PvLaunchRecord *record)
+{
+    if (!host || !record || record->size < sizeof(PvLaunchRecord))
+        return 0;
+    LaunchValues values;
+    values.formFile = fromHostText(record->formFile);
+    values.formId = record->formId;
+    values.formType = record->formType;
+    values.formName = fromHostText(record->formName);
+    values.formPara = fromHostText(record->formPara);
+    for (const char16_t *para : record->formParas)
+        values.formParas.append(fromHostText(para));
+    const LoginContext &login = loginContext();
+    const PluginHost::LaunchResult result
+        = host->owner->launch(values, {login.userId, login.userName, login.connectionString});
+    return result == PluginHost::LaunchResult::Called ? 1 : 0;
+}
+
+int32_t hostPasswordHashText(PvHost *host, const char16_t *password, char16_t *buffer, int32_t capacity)
+{
+    if (!host || !password)
+        return -1;
+    const QString hash = PluginHost::passwordHashText(fromHostText(password));
+    const auto length = static_cast<int32_t>(hash.size());
+    if (buffer && capacity > length) {
+        std::copy_n(reinterpret_cast<const char16_t *>(hash.utf16()), length, buffer);
+        buffer[length] = u'\0';
+    }
+    return length;
+}
+
+int32_t hostShowMessage(PvHost *host, const char16_t *text, const char16_t *caption, int32_t icon, int32_t buttons)
+{
+    if (!host)
+        return PV_ANSWER_CANCEL;
+    return host->owner->showMessage(fromHostText(text), fromHostText(caption), icon, buttons);
+}
+
+MessageIcon toMessageIcon(int icon)
+{
+    switch (icon) {
+    case PV_ICON_INFORMATION: return MessageIcon::Information;
+    case PV_ICON_WARNING: return MessageIcon::Warning;
+    case PV_ICON_ERROR: return MessageIcon::Error;
+    case PV_ICON_QUESTION: return MessageIcon::Question;
+    default: return MessageIcon::None;
+    }
+}
+
+MessageButtons toMessageButtons(int buttons)
+{
+    switch (buttons) {
+    case PV_BUTTONS_OK_CANCEL: return MessageButtons::OkCancel;
+    case PV_BUTTONS_YES_NO: return MessageButtons::YesNo;
+    default: return MessageButtons::Ok;
+    }
+}
+
+int toPluginAnswer(MessageAnswer answer)
+{
+    switch (answer) {
+    case MessageAnswer::Ok: return PV_ANSWER_OK;
+    case MessageAnswer::Yes: return PV_ANSWER_YES;
+    case MessageAnswer::No: return PV_ANSWER_NO;
+    case MessageAnswer::Cancel: break;
+    }
+    return PV_ANSWER_CANCEL;
+}
+
+} // namespace
+
+PluginHost::PluginHost(QMdiArea *mdiArea, QObject *messageReceiver, QObject *parent)
+    : QObject(parent)
+    , m_mdiArea(mdiArea)
+    , m_messageReceiver(messageReceiver)
+    , m_context(new PvHost{this})
+    , m_interface{}
+{
+    m_interface.size = sizeof(PvHostInterface);
+    m_interface.version = PV_HOST_INTERFACE_VERSION;
+    m_interface.host = m_context;
+    m_interface.addMdiChild = hostAddMdiChild;
+    m_interface.postMessage = hostPostMessage;
+    m_interface.launchModule = hostLaunchModule;
+    m_interface.passwordHashText = hostPasswordHashText;
+    m_interface.showMessage = hostShowMessage;
+    if (!g_currentHost)
+        g_currentHost = this;
+}
+
+PluginHost::~PluginHost()
+{
+    if (g_currentHost == this)
+        g_currentHost = nullptr;
+    delete m_context;
+}
+
+PluginHost *PluginHost::current()
+{
+    return g_currentHost;
+}
+
+PluginHost::LaunchResult PluginHost::launch(const LaunchValues &values, const LaunchIdentity &identity)
+{
+    const PluginLoadResult loaded = m_loader.load(values.formFile);
+    if (loaded.status == PluginLoadStatus::MissingExport)
+        return LaunchResult::NoEntryPoint;
+    if (loaded.status != PluginLoadStatus::Loaded) {
+        MessageBoxes::show(messageParent(), QStringLiteral("打不开文件") + values.formFile + QStringLiteral("！"),
+                           QStringLiteral("错误"), MessageIcon::Error);
+        return LaunchResult::NotLoaded;
+    }
+
+    // The texts live until GetDllForm returns, as the interface promises.
+    const std::u16string userId = toHostText(identity.userId.trimmed());
+    const std::u16string userName = toHostText(identity.userName.trimmed());
+    const std::u16string formPara = toHostText(values.formPara.trimmed());
+    const std::u16string title = toHostText(values.formName.trimmed());
+    std::array<std::u16string, 10> paras;
+    for (size_t i = 0; i < paras.size(); ++i)
+        paras[i] = toHostText(values.formParas.value(static_cast<qsizetype>(i)).trimmed());
+    const std::u16string connection = toHostText(identity.connectionString.trimmed());
+
+    loaded.getDllForm(&m_interface, 0, values.formId, 0, values.formType, userId.c_str(), userName.c_str(),
+                      formPara.c_str(), title.c_str(), paras[0].c_str(), paras[1].c_str(), paras[2].c_str(),
+                      paras[3].c_str(), paras[4].c_str(), paras[5].c_str(), paras[6].c_str(), paras[7].c_str(),
+                      paras[8].c_str(), paras[9].c_str(), connection.c_str());
+    return LaunchResult::Called;
+}
+
+QEvent::Type PluginHost::messageEventType(uint32_t message)
+{
+    return static_cast<QEvent::Type>(QEvent::User + static_cast<int>(message));
+}
+
+bool PluginHost::isPluginMessage(uint32_t message)
+{
+    return message == PV_MSG_REMOVE_ACTIVE_TAB || message == PV_MSG_MODULE_OPENED;
+}
+
+bool PluginHost::addMdiChild(QWidget *widget)
+{
+    if (!widget || !m_mdiArea)
+        return false;
+    if (QMdiSubWindow *existing = subWindowOf(widget)) {
+        if (existing->isMinimized())
+            existing->showNormal();
+        m_mdiArea->setActiveSubWindow(existing);
+        return true;
+    }
+    const bool maximized = widget->windowState().testFlag(Qt::WindowMaximized);
+    QMdiSubWindow *subWindow = m_mdiArea->addSubWindow(widget);
+    subWindow->setAttribute(Qt::WA_DeleteOnClose);
+    subWindow->setWindowTitle(widget->windowTitle());
+    // A form that closes itself (WA_DeleteOnClose) takes its sub-window with it; queued,
+    // because the form is half destroyed when it says so.
+    connect(widget, &QObject::destroyed, subWindow, &QMdiSubWindow::close, Qt::QueuedConnection);
+    if (maximized)
+        subWindow->showMaximized();
+    else
+        subWindow->show();
+    m_mdiArea->setActiveSubWindow(subWindow);
+    return true;
+}
+
+bool PluginHost::postMessage(uint32_t message)
+{
+    if (!isPluginMessage(message) || !m_messageReceiver)
+        return false;
+    QCoreApplication::postEvent(m_messageReceiver, new QEvent(messageEventType(message)));
+    return true;
+}
+
+QString PluginHost::passwordHashText(const QString &password)
+{
+    return PasswordHash::passwordHashText(password, CodePage::fromUnicode(DeploymentSettings::passwordKey()));
+}
+
+int PluginHost::showMessage(const QString &text, const QString &caption, int icon, int buttons)
+{
+    return toPluginAnswer(
+        MessageBoxes::show(messageParent(), text, caption, toMessageIcon(icon), toMessageButtons(buttons)));
+}
+
+QWidget *PluginHost::messageParent() const
+{
+    return m_mdiArea ? m_mdiArea->window() : nullptr;
+}
+
+QMdiSubWindow *PluginHost::subWindowOf(QWidget *widget) const
+{
+    for (QMdiSubWindow *subWindow : m_mdiArea->subWindowList()) {
+        if (subWindow->widget() == widget)
+            return subWindow;
+    }
+    return nullptr;
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "LaunchValues.h"
+#include "PluginLoader.h"
+
+#include <palvenor/plugin.h>
+
+#include <QEvent>
+#include <QMdiArea>
+#include <QObject>
+#include <QPointer>
+
+class QMdiSubWindow;
+class QWidget;
+
+// The host side of the plug-in interface, owned by the main window: loads plug-in
+// libraries, calls their GetDllForm, and gives them the host interface through which they
+// place their forms in the main window's MDI area and post the two window messages.
+//
+//     m_pluginHost = new PluginHost(mdiArea, this, this);
+//     // InitDllEvt:
+//     if (m_pluginHost->launch(values, {userID, username, ADOConnString}) != PluginHost::LaunchResult::NotLoaded)
+//         hideBackgroundPicture();
+//     // event(): e->type() == PluginHost::messageEventType(PV_MSG_REMOVE_ACTIVE_TAB) ...
+//
+// The first host constructed is the process's current host (as the application object
+// was): CallDllForm, OpenModule and CloseModule launch through it.
+class PluginHost : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class LaunchResult {
+        NotLoaded,    // refused, missing or not loadable: the cannot-open message was shown
+        NoEntryPoint, // the library has no GetDllForm: nothing shown
+        Called,       // GetDllForm was called
+    };
+
+    // messageReceiver (the main window) gets the posted window messages as events of
+    // messageEventType(); it must outlive the host.
+    PluginHost(QMdiArea *mdiArea, QObject *messageReceiver, QObject *parent = nullptr);
+    ~PluginHost() override;
+
+    static PluginHost *current();
+
+    // Loads values.formFile and calls its GetDllForm with the 20 arguments, every text
+    // trimmed; shows "打不开文件" + file name + "！" when the library cannot be opened.
+    LaunchResult launch(const LaunchValues &values, const LaunchIdentity &identity);
+
+    const PvHostInterface *hostInterface() const { return &m_interface; }
+    PluginLoader &loader() { return m_loader; }
+    QMdiArea *mdiArea() const { return m_mdiArea; }
+
+    // The event type under which a window message of a plug-in reaches the receiver.
+    static QEvent::Type messageEventType(uint32_t message);
+    static bool isPluginMessage(uint32_t message);
+
+    // The implementations of the host interface's functions.
+    bool addMdiChild(QWidget *widget);
+    bool postMessage(uint32_t message);
+    // Under the deployment's password key, as the login makes it.
+    static QString passwordHashText(const QString &password);
+    int showMessage(const QString &text, const QString &caption, int icon, int buttons);
+
+private:
+    QWidget *messageParent() const;
+    QMdiSubWindow *subWindowOf(QWidget *widget) const;
+
+    QPointer<QMdiArea> m_mdiArea;
+    QObject *m_messageReceiver;
+    PluginLoader m_loader;
+    PvHost *m_context;
+    PvHostInterface m_interface;
+};

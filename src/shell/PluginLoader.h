@@ -1,0 +1,53 @@
+#pragma once
+
+#include <palvenor/plugin.h>
+
+#include <QHash>
+#include <QString>
+
+#include <optional>
+
+enum class PluginLoadStatus {
+    Loaded,
+    Refused,             // the name leaves the program folder
+    NotFound,            // neither the name nor its ".so" form exists
+    CannotLoad,          // the system loader refused the file
+    MissingExport,       // no GetDllForm
+    IncompatibleVersion, // no SDK version export, or another major version
+};
+
+struct PluginLoadResult
+{
+    PluginLoadStatus status = PluginLoadStatus::NotFound;
+    QString path;   // absolute path of the library (empty when refused or not found)
+    QString reason; // why it failed, for logs and tests; empty when loaded
+    PvGetDllFormFunc getDllForm = nullptr;
+    uint32_t sdkVersion = 0;
+};
+
+// Loads plug-in libraries from the program folder only, by absolute path: the name as
+// given, then the same name with ".so" in place of ".dll". Every load opens the library
+// again (the system keeps one copy and counts the loads); nothing is ever unloaded, since
+// a plug-in's windows and code stay in use until the process ends. Keeps, per file name,
+// why its last load failed.
+class PluginLoader
+{
+public:
+    PluginLoadResult load(const QString &fileName);
+
+    // The outcome of the last load of this file name (as given), if it was ever loaded.
+    std::optional<PluginLoadResult> lastResult(const QString &fileName) const;
+    // How often the library at this absolute path was loaded.
+    int loadCount(const QString &path) const;
+
+    // The absolute path that load() would open: empty when neither name exists. Throws
+    // AppError for a name that leaves the program folder.
+    static QString resolveLibraryPath(const QString &fileName);
+
+private:
+    PluginLoadResult loadResolved(const QString &fileName);
+    PluginLoadResult record(const QString &fileName, PluginLoadResult result);
+
+    QHash<QString, PluginLoadResult> m_results;
+    QHash<QString, int> m_loadCounts;
+};
