@@ -1,9 +1,6 @@
 #include "DbQuery.h"
 
-#include "Database.h"
-#include "DbError.h"
-
-#include <QSqlError>
+#include "PreparedQuery.h"
 
 namespace {
 
@@ -13,61 +10,14 @@ bool isNameChar(QChar c)
     return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'_';
 }
 
-void applyTimeout(Database &db, int timeoutSeconds)
-{
-    if (db.backend() != DbBackend::Postgres || db.sessionTimeoutSeconds() == timeoutSeconds)
-        return;
-    QSqlQuery set(db.sqlDatabase());
-    if (!set.exec(QStringLiteral("SET statement_timeout = ") + QString::number(qint64(timeoutSeconds) * 1000)))
-        throw DbError::fromSqlError(set.lastError());
-    db.setSessionTimeoutSeconds(timeoutSeconds);
-}
-
-void bindAll(Database &db, QSqlQuery &query, const QString &statement, const QVariantMap &params)
-{
-    const QStringList names = DbQuery::placeholderNames(statement);
-    for (const QString &name : names) {
-        const auto value = params.constFind(name);
-        if (value == params.cend())
-            throw DbError(QStringLiteral("No value was given for the parameter :%1.").arg(name));
-        query.bindValue(u':' + name, db.dialect().bindable(*value));
-    }
-    for (auto it = params.cbegin(); it != params.cend(); ++it) {
-        if (!names.contains(it.key()))
-            throw DbError(QStringLiteral("The statement has no parameter :%1.").arg(it.key()));
-    }
-}
-
 } // namespace
 
 namespace DbQuery {
 
 QSqlQuery run(Database &db, const QString &statement, const QVariantMap &params, int timeoutSeconds)
 {
-    if (!db.isOpen())
-        throw DbError(QStringLiteral("The database connection is not open."));
-    applyTimeout(db, timeoutSeconds);
-    QSqlQuery query(db.sqlDatabase());
-    // A statement without parameters is sent as it stands: PostgreSQL cannot prepare
-    // statements other than queries and data changes (CREATE DATABASE, SET ...).
-    if (DbQuery::placeholderNames(statement).isEmpty() && params.isEmpty()) {
-        if (!query.exec(statement))
-            throw DbError::fromSqlError(query.lastError());
-    } else {
-        if (!query.prepare(statement))
-            throw DbError::fromSqlError(query.lastError());
-        bindAll(db, query, statement, params);
-        if (!query.exec())
-            throw DbError::fromSqlError(query.lastError());
-    }
-    if (db.backend() == DbBackend::Sqlite && query.isSelect()) {
-        while (query.next()) {
-        }
-        if (query.lastError().isValid())
-            throw DbError::fromSqlError(query.lastError());
-        query.seek(-1);
-    }
-    return query;
+    PreparedQuery query(db, statement, timeoutSeconds);
+    return std::move(query.run(params));
 }
 
 int execute(Database &db, const QString &statement, const QVariantMap &params, int timeoutSeconds)

@@ -15,29 +15,38 @@ QString formParaColumns()
     return columns;
 }
 
-// One half of the catalogue: the rights rows A of `rightsTable` that `rightsCondition` keeps.
-QString catalogueSelect(const SqlDialect &dialect, const QString &userIdColumn, const QString &rightsTable,
-                        const QString &rightsCondition)
+// The union runs over the rights' keys alone and the launch columns are joined afterwards:
+// the same rows as a union of the joined rows, since module ids are keys of SY_ModuleMain
+// and SY_ModuleSub, without comparing every launch column of every row.
+QString catalogueStatement(const SqlDialect &dialect)
 {
-    return QStringLiteral("select ") + userIdColumn + QStringLiteral(" as \"UserID\", A.ModuleID as \"moduleID\", "
-                                                                     "A.ModuleSubID as \"ModuleSubID\", B.ModuleName as \"ModuleName\", ")
-        + dialect.concat({dialect.rtrim(QStringLiteral("A.ModuleID")), QStringLiteral("A.ModuleSubID")})
+    return QStringLiteral("select R.UserID as \"UserID\", R.ModuleID as \"moduleID\", R.ModuleSubID as \"ModuleSubID\", "
+                          "B.ModuleName as \"ModuleName\", ")
+        + dialect.concat({dialect.rtrim(QStringLiteral("R.ModuleID")), QStringLiteral("R.ModuleSubID")})
         + QStringLiteral(" as \"sbID\", C.FormName as \"FormName\", C.FormFile as \"formFile\", C.FormID as \"FormID\", "
                          "C.Idx as \"idx\", C.FormType as \"formType\", ")
-        + formParaColumns() + QStringLiteral(" from ") + rightsTable
-        + QStringLiteral(" A join SY_ModuleMain B on B.ModuleID = A.ModuleID"
-                         " join SY_ModuleSub C on C.ModuleID = A.ModuleID and C.ModuleSubID = A.ModuleSubID where ")
-        + rightsCondition;
+        + formParaColumns()
+        + QStringLiteral(" from (select A.UserID, A.ModuleID, A.ModuleSubID from SY_Purview A where ")
+        + PermissionRules::directRightRows(QStringLiteral("A"), QStringLiteral("pUserID"))
+        + QStringLiteral(" union select '', A.ModuleID, A.ModuleSubID from sy_role_right A where ")
+        + PermissionRules::roleRightRows(QStringLiteral("A"), QStringLiteral("pUserID1"))
+        + QStringLiteral(") R join SY_ModuleMain B on B.ModuleID = R.ModuleID"
+                         " join SY_ModuleSub C on C.ModuleID = R.ModuleID and C.ModuleSubID = R.ModuleSubID");
 }
 
-QString navigationSelect(const QString &rightsTable, const QString &rightsCondition, const QString &systemParam)
+// Sub-modules of the system held by the user, as an IN list over the rights of that
+// system alone: the server then reads only this system's rights rows.
+QString navigationStatement()
 {
-    return QStringLiteral("select A.ModuleID as \"moduleId\", A.ModuleSubID as \"ModuleSubID\", C.FormName as \"FormName\", "
-                          "B.Idx as \"idx1\", C.Idx as \"idx\" from ")
-        + rightsTable
-        + QStringLiteral(" A join SY_ModuleSub C on C.ModuleID = A.ModuleID and C.ModuleSubID = A.ModuleSubID"
-                         " join SY_ModuleMain B on B.ModuleID = A.ModuleID where ")
-        + rightsCondition + QStringLiteral(" and A.ModuleID = :") + systemParam + QStringLiteral(" and C.IsValid = 1");
+    return QStringLiteral("select S.ModuleID as \"moduleId\", S.ModuleSubID as \"ModuleSubID\", S.FormName as \"FormName\", "
+                          "B.Idx as \"idx1\", S.Idx as \"idx\" from SY_ModuleSub S"
+                          " join SY_ModuleMain B on B.ModuleID = S.ModuleID"
+                          " where S.ModuleID = :systemId and S.IsValid = 1 and S.ModuleSubID in ("
+                          "select A.ModuleSubID from SY_Purview A where ")
+        + PermissionRules::directRightRows(QStringLiteral("A"), QStringLiteral("userId"))
+        + QStringLiteral(" and A.ModuleID = :systemId union select A.ModuleSubID from sy_role_right A where ")
+        + PermissionRules::roleRightRows(QStringLiteral("A"), QStringLiteral("userId"))
+        + QStringLiteral(" and A.ModuleID = :systemId) order by 4, 5");
 }
 
 } // namespace
@@ -46,14 +55,8 @@ namespace ModuleCatalogQueries {
 
 QSqlQuery catalogue(Database &db, const QString &userId)
 {
-    const SqlDialect &dialect = db.dialect();
-    const QString statement =
-        catalogueSelect(dialect, QStringLiteral("A.UserID"), QStringLiteral("SY_Purview"),
-                        PermissionRules::directRightRows(QStringLiteral("A"), QStringLiteral("pUserID")))
-        + QStringLiteral(" union ")
-        + catalogueSelect(dialect, QStringLiteral("''"), QStringLiteral("sy_role_right"),
-                          PermissionRules::roleRightRows(QStringLiteral("A"), QStringLiteral("pUserID1")));
-    return DbQuery::run(db, statement, {{QStringLiteral("pUserID"), userId}, {QStringLiteral("pUserID1"), userId}},
+    return DbQuery::run(db, catalogueStatement(db.dialect()),
+                        {{QStringLiteral("pUserID"), userId}, {QStringLiteral("pUserID1"), userId}},
                         CatalogueTimeoutSeconds);
 }
 
@@ -63,20 +66,15 @@ QSqlQuery userSystems(Database &db, const QString &userId)
                               {{QStringLiteral("@rightRole"), 0}, {QStringLiteral("@mUserId"), userId}});
 }
 
-QSqlQuery navigationItems(Database &db, const QString &userId, const QString &systemId)
+NavigationItems::NavigationItems(Database &db, const QString &userId)
+    : m_query(db, navigationStatement())
+    , m_userId(userId)
 {
-    const QString statement =
-        navigationSelect(QStringLiteral("SY_Purview"),
-                         PermissionRules::directRightRows(QStringLiteral("A"), QStringLiteral("userId")),
-                         QStringLiteral("systemId"))
-        + QStringLiteral(" union ")
-        + navigationSelect(QStringLiteral("sy_role_right"),
-                           PermissionRules::roleRightRows(QStringLiteral("A"), QStringLiteral("userId1")),
-                           QStringLiteral("systemId1"))
-        + QStringLiteral(" order by 4, 5");
-    return DbQuery::run(db, statement,
-                        {{QStringLiteral("userId"), userId}, {QStringLiteral("userId1"), userId},
-                         {QStringLiteral("systemId"), systemId}, {QStringLiteral("systemId1"), systemId}});
+}
+
+QSqlQuery &NavigationItems::of(const QString &systemId)
+{
+    return m_query.run({{QStringLiteral("userId"), m_userId}, {QStringLiteral("systemId"), systemId}});
 }
 
 } // namespace ModuleCatalogQueries

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PreparedQuery.h"
+
 #include <QSqlQuery>
 #include <QString>
 
@@ -22,9 +24,21 @@ QSqlQuery catalogue(Database &db, const QString &userId);
 // @mUserId the user; columns SysID and SysName, in display order.
 QSqlQuery userSystems(Database &db, const QString &userId);
 
-// The navigation items of one system: the valid sub-modules (IsValid = 1) of the system
-// that the user holds directly or through a role, distinct, ordered by the system's and
-// then the sub-module's Idx. Columns: moduleId, ModuleSubID, FormName, idx1, idx.
-QSqlQuery navigationItems(Database &db, const QString &userId, const QString &systemId);
+// The navigation items of the user's systems, one system at a time: the valid sub-modules
+// (IsValid = 1) of the system that the user holds directly or through a role, each once,
+// ordered by the system's and then the sub-module's Idx. Columns: moduleId, ModuleSubID,
+// FormName, idx1, idx. The statement is prepared once for all systems of a fill.
+class NavigationItems
+{
+public:
+    NavigationItems(Database &db, const QString &userId);
+
+    // The items of one system; valid until the next call.
+    QSqlQuery &of(const QString &systemId);
+
+private:
+    PreparedQuery m_query;
+    QString m_userId;
+};
 
 } // namespace ModuleCatalogQueries

@@ -17,3 +17,8 @@ pv_add_qtest(NAME tst_procedurecall
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_procedurecall.cpp
     LIBS pv_data pv_testsupport
     FIXTURES postgres)
+# Runs against a live SQL Server only when the environment of ctest sets PV_TEST_MSSQL to its
+# ADO connection string; skipped otherwise.
+pv_add_qtest(NAME tst_sqlserver
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_sqlserver.cpp
+    LIBS pv_data)

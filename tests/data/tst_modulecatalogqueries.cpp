@@ -173,7 +173,9 @@ void tst_ModuleCatalogQueries::navigationItems()
     QFETCH(QString, user);
     QFETCH(QString, system);
     QFETCH(QStringList, items);
-    QSqlQuery query = ModuleCatalogQueries::navigationItems(live(backend), user, system);
+    ModuleCatalogQueries::NavigationItems navigation(live(backend), user);
+    navigation.of(QStringLiteral("KC")); // the statement is run again for the next system
+    QSqlQuery &query = navigation.of(system);
     QStringList seen;
     while (query.next()) {
         seen << query.value(QStringLiteral("moduleId")).toString().trimmed()

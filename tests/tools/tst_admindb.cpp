@@ -1,0 +1,227 @@
+#include "AdminTool.h"
+#include "RightsFixture.h"
+#include "TestDatabase.h"
+
+#include "data/Database.h"
+#include "data/DbQuery.h"
+#include "data/PasswordHash.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The db and user commands of palvenor-admin: the real program on SQLite files and on
+// databases of the PostgreSQL test server.
+class tst_AdminDb : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void initCreatesTheSchemaTwice_data() { TestDatabase::addBackendColumn(); }
+    void initCreatesTheSchemaTwice();
+    void callPrintsTabSeparatedLines_data() { TestDatabase::addBackendColumn(); }
+    void callPrintsTabSeparatedLines();
+    void callRefusesBadArguments_data();
+    void callRefusesBadArguments();
+    void userPasswordStoresTheHashText_data() { TestDatabase::addBackendColumn(); }
+    void userPasswordStoresTheHashText();
+    void userPasswordFailures_data();
+    void userPasswordFailures();
+    void demoLoadsOnceFromTheProgramFolder();
+    void connectionErrorsNeverShowThePassword();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+namespace {
+
+const QByteArray Key = QByteArrayLiteral("qmv&7391)(~+=?|x");
+
+void verifyFailure(const AdminTool::Result &result, const QByteArray &part)
+{
+    QCOMPARE(result.exitCode, 2);
+    QVERIFY2(result.out.isEmpty(), result.out.constData());
+    QVERIFY2(result.err.startsWith("palvenor-admin: "), result.err.constData());
+    QCOMPARE(result.err.count('\n'), qsizetype(1));
+    QVERIFY2(result.err.contains(part), result.err.constData());
+}
+
+bool copyFile(const QString &from, const QString &to)
+{
+    QDir().mkpath(QFileInfo(to).path());
+    return QFile::copy(from, to);
+}
+
+} // namespace
+
+void tst_AdminDb::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY2(QFile::exists(AdminTool::program()), qPrintable(AdminTool::program()));
+}
+
+void tst_AdminDb::initCreatesTheSchemaTwice()
+{
+    QFETCH(DbBackend, backend);
+    QString connection;
+    std::unique_ptr<TestDatabase> postgres;
+    if (backend == DbBackend::Sqlite) {
+        connection = QStringLiteral("Provider=SQLite;Data Source=") + m_dir.filePath(QStringLiteral("init/新站点.db"));
+        QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("init"))));
+    } else {
+        postgres = std::make_unique<TestDatabase>(backend, TestDatabase::Schema::Empty);
+        connection = postgres->connectionString();
+    }
+    const QByteArray expected = backend == DbBackend::Sqlite ? "schema and procedures installed (sqlite)\n"
+                                                             : "schema and procedures installed (postgres)\n";
+    for (int run = 0; run < 2; ++run) {
+        const AdminTool::Result result = AdminTool::run({"db", "init", "--connection", connection});
+        QCOMPARE(result.err, QByteArray());
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(result.out, expected);
+    }
+    Database db(connection, QStringLiteral("check"));
+    db.open();
+    QCOMPARE(DbQuery::scalar(db, QStringLiteral("select count(*) from SY_User")).toInt(), 0);
+}
+
+void tst_AdminDb::callPrintsTabSeparatedLines()
+{
+    QFETCH(DbBackend, backend);
+    TestDatabase test(backend);
+    RightsFixture::seed(test.db());
+
+    AdminTool::Result result = AdminTool::run({"db", "call", "--connection", test.connectionString(), "P_SELECT_UserSysRight",
+                                               "@rightRole=0", "@mUserId=u1"});
+    QCOMPARE(result.err, QByteArray());
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(QString::fromUtf8(result.out), QStringLiteral("SysID\tSysName\nCG\t采购\nXS\t销售\nKC\t库存\n"));
+
+    result = AdminTool::run({"db", "call", "--connection", test.connectionString(), "Get_SY_MaxBH", "@BHstr=fg",
+                             "@BHType=SY_flowGroup", "@Len=3", "@status="});
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.out, QByteArray("MaxBH\nfg001\n"));
+
+    result = AdminTool::run({"db", "call", "--connection", test.connectionString(), "P_SELECT_UserSysRight",
+                             "@rightRole=0", "@mUserId=nobody"});
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.out, QByteArray("SysID\tSysName\n"));
+}
+
+void tst_AdminDb::callRefusesBadArguments_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("message");
+    QTest::newRow("parameter without @") << QStringList{"Get_SY_MaxBH", "BHstr=fg"} << QByteArray("is not @name=value");
+    QTest::newRow("parameter without =") << QStringList{"Get_SY_MaxBH", "@BHstr"} << QByteArray("is not @name=value");
+    QTest::newRow("no procedure") << QStringList{} << QByteArray("usage: db");
+    QTest::newRow("unknown procedure") << QStringList{"P_None"} << QByteArray("P_None");
+}
+
+void tst_AdminDb::callRefusesBadArguments()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, message);
+    TestDatabase test(DbBackend::Sqlite);
+    verifyFailure(AdminTool::run(QStringList{"db", "call", "--connection", test.connectionString()} + arguments), message);
+}
+
+void tst_AdminDb::userPasswordStoresTheHashText()
+{
+    QFETCH(DbBackend, backend);
+    TestDatabase test(backend);
+    DbQuery::execute(test.db(), QStringLiteral("insert into SY_User (UserID, PassWord) values ('LIXM', ''), ('ZHAOQ', 'OLD')"));
+    const AdminTool::Result result =
+        AdminTool::run({"user", "password", "--connection", test.connectionString(), "lixm"}, "  新密码@123 \n");
+    QCOMPARE(result.err, QByteArray());
+    QCOMPARE(result.exitCode, 0);
+    const QString stored = DbQuery::scalar(test.db(), QStringLiteral("select PassWord from SY_User where UserID = 'LIXM'")).toString();
+    QCOMPARE(stored, PasswordHash::passwordHashText(QStringLiteral("新密码@123"), Key));
+    QCOMPARE(stored.size(), 32);
+    QCOMPARE(DbQuery::scalar(test.db(), QStringLiteral("select PassWord from SY_User where UserID = 'ZHAOQ'")).toString(),
+             QStringLiteral("OLD"));
+}
+
+void tst_AdminDb::userPasswordFailures_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("message");
+    QTest::newRow("unknown user") << QStringList{"NOBODY"} << QByteArray("pw\n") << QByteArray("no user \"NOBODY\" in SY_User");
+    QTest::newRow("no password") << QStringList{"LIXM"} << QByteArray("  \n") << QByteArray("no password on standard input");
+    QTest::newRow("no user id") << QStringList{} << QByteArray("pw\n") << QByteArray("usage: user password");
+}
+
+void tst_AdminDb::userPasswordFailures()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArray, message);
+    TestDatabase test(DbBackend::Sqlite);
+    DbQuery::execute(test.db(), QStringLiteral("insert into SY_User (UserID, PassWord) values ('LIXM', 'OLD')"));
+    verifyFailure(AdminTool::run(QStringList{"user", "password", "--connection", test.connectionString()} + arguments, input),
+                  message);
+    QCOMPARE(DbQuery::scalar(test.db(), QStringLiteral("select PassWord from SY_User")).toString(), QStringLiteral("OLD"));
+}
+
+// A copy of the program beside a db/ folder of its own, with a module file beside it.
+void tst_AdminDb::demoLoadsOnceFromTheProgramFolder()
+{
+    const QString folder = m_dir.filePath(QStringLiteral("demo-site"));
+    const QString program = folder + QStringLiteral("/palvenor-admin");
+    QVERIFY(copyFile(AdminTool::program(), program));
+    for (const char *file : {"sqlite/schema.sql", "sqlite/procedures.sql"})
+        QVERIFY(copyFile(TestDatabase::sourceDbFolder() + u'/' + QLatin1String(file), folder + QStringLiteral("/db/") + QLatin1String(file)));
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("/db/demo")));
+    QFile demo(folder + QStringLiteral("/db/demo/demo.sql"));
+    QVERIFY(demo.open(QIODevice::WriteOnly));
+    demo.write("INSERT INTO SY_User (UserID, PassWord) VALUES ('ADMIN', {{password:Admin@123}})\nGO\n"
+               "INSERT INTO PV_FileUpdate (FileName, Files) VALUES ('m.so', {{module:m.so}})\n");
+    demo.close();
+    QFile module(folder + QStringLiteral("/m.so"));
+    QVERIFY(module.open(QIODevice::WriteOnly));
+    module.write("module bytes");
+    module.close();
+
+    const QString connection = QStringLiteral("Provider=SQLite;Data Source=site.db"); // relative to the program folder
+    QCOMPARE(AdminTool::run({"db", "init", "--connection", connection}, {}, program).exitCode, 0);
+    AdminTool::Result result = AdminTool::run({"db", "demo", "--connection", connection}, {}, program);
+    QCOMPARE(result.err, QByteArray());
+    QCOMPARE(result.out, QByteArray("demo data loaded\n"));
+    result = AdminTool::run({"db", "demo", "--connection", connection}, {}, program);
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.out, QByteArray("demo data already present (user ADMIN exists); nothing changed\n"));
+
+    Database db(QStringLiteral("Provider=SQLite;Data Source=") + folder + QStringLiteral("/site.db"), QStringLiteral("demo"));
+    db.open();
+    QCOMPARE(DbQuery::scalar(db, QStringLiteral("select Files from PV_FileUpdate")).toByteArray(), QByteArray("module bytes"));
+    QCOMPARE(DbQuery::scalar(db, QStringLiteral("select PassWord from SY_User")).toString(),
+             PasswordHash::passwordHashText(QStringLiteral("Admin@123"), Key));
+
+    // Another module folder without the file: the error names it.
+    const QString connection2 = QStringLiteral("Provider=SQLite;Data Source=site2.db");
+    QCOMPARE(AdminTool::run({"db", "init", "--connection", connection2}, {}, program).exitCode, 0);
+    verifyFailure(AdminTool::run({"db", "demo", "--connection", connection2, "--modules", m_dir.path()}, {}, program),
+                  "m.so");
+}
+
+void tst_AdminDb::connectionErrorsNeverShowThePassword()
+{
+    verifyFailure(AdminTool::run({"db", "init", "--connection", "Provider=SQLOLEDB.1;Data Source=s;Password=Secr3t;Pw"}),
+                  "malformed");
+    AdminTool::Result result = AdminTool::run({"db", "init", "--connection", "Provider=Oracle;Password=Secr3t"});
+    verifyFailure(result, "not supported");
+    QVERIFY(!result.err.contains("Secr3t"));
+    QString wrong = TestDatabase::postgresConnectionString(QStringLiteral("postgres"));
+    wrong.replace(QStringLiteral("palvenor-test"), QStringLiteral("Secr3t"));
+    result = AdminTool::run({"db", "call", "--connection", wrong, "P_X"});
+    QCOMPARE(result.exitCode, 2);
+    QVERIFY2(!result.err.contains("Secr3t"), result.err.constData());
+    verifyFailure(AdminTool::run({"db", "init"}), "--connection is missing");
+}
+
+QTEST_GUILESS_MAIN(tst_AdminDb)
+#include "tst_admindb.moc"
