@@ -184,6 +184,12 @@ void tst_ModuleCatalogQueries::navigationItems()
                 + query.value(QStringLiteral("idx1")).toString() + u' ' + query.value(QStringLiteral("idx")).toString();
     }
     QCOMPARE(seen, items);
+
+    QSqlQuery single = ModuleCatalogQueries::navigationItems(live(backend), user, system);
+    int rows = 0;
+    while (single.next())
+        ++rows;
+    QCOMPARE(rows, items.size());
 }
 
 QTEST_GUILESS_MAIN(tst_ModuleCatalogQueries)
