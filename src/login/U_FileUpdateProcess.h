@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <QTimer>
+
+#include <memory>
+
+class LoginOwner;
+class QLabel;
+
+namespace Ui {
+class TfrmFileUpdateProcess;
+}
+
+// The progress dialog "文件更新进度" that brings the module files of PV_FileUpdate up to
+// date after a login. The login creates it with itself as parent, shows it modally and
+// frees it; it has set the main window's user id before, which phase 1 reads.
+//
+// One second after creation (Timer1) phase 1 writes the files of the modules the user
+// may open, then phase 2 the common files. When phase 1 succeeded the dialog closes with
+// Accepted once phase 2 is done. When phase 1 failed it stays open after phase 2 and
+// shows its "放弃" button, which (like Escape or closing the window) closes it with
+// Rejected; while the phases run it cannot be closed.
+//
+// Runs its queries on the owner's connection with a time-out of 300 seconds. Every
+// failure is shown in a message box; nothing escapes to the caller.
+class TfrmFileUpdateProcess : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmFileUpdateProcess(LoginOwner &owner, QWidget *parent = nullptr);
+    ~TfrmFileUpdateProcess() override;
+
+    // Brings one file up to date; true when it wrote the file. A failure shows
+    // "读取文件" + name + "失败!" and gives false.
+    bool UpdateFile(const QString &fileName);
+    // Phase 1: the module files of the main window's user. False after an error.
+    bool UpdateModuleFiles();
+    // Phase 2: the common files ("公用"), report templates left out. False after an error.
+    bool UpdateCommonFiles();
+
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void Timer1Timer();
+    void showFileProgress(int index, int count, const QString &fileName);
+    void allowLeaving();
+
+    std::unique_ptr<Ui::TfrmFileUpdateProcess> m_ui;
+    LoginOwner &m_owner;
+    QLabel *m_statusPanel;
+    QTimer Timer1;
+    bool m_running = false;
+};

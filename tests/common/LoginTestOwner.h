@@ -1,0 +1,33 @@
+#pragma once
+
+#include "login/LoginOwner.h"
+
+#include <QString>
+
+// The main window's side of the login dialogs, recorded for the tests.
+class LoginTestOwner : public LoginOwner
+{
+public:
+    explicit LoginTestOwner(Database &db)
+        : m_db(db)
+    {
+    }
+
+    Database &loginDatabase() override { return m_db; }
+    QString mainUserID() const override { return userID; }
+    void setMainUserID(const QString &userId) override
+    {
+        userID = userId;
+        ++userIdSets;
+    }
+    void setFrmColse(qint32 closeState) override { frmColse = closeState; }
+    void minimizeMainWindow() override { ++minimizeCalls; }
+
+    QString userID;
+    int userIdSets = 0;
+    qint32 frmColse = 0;
+    int minimizeCalls = 0;
+
+private:
+    Database &m_db;
+};
