@@ -1,0 +1,45 @@
+#!/bin/sh
+# Draws the pictures a site installs beside the program and writes its sound file:
+#   Image/main_home.png   background of the main window's module area
+#   Image/login_home.png  background of the login dialog (979 x 539)
+#   Image/login_title.png title strip of the login panel (377 x 49)
+#   wav/新消息.wav         the notification window's sound (0.3 s, two tones, 8-bit mono)
+# Needs ImageMagick and awk. Run it from anywhere; it rewrites the files beside it. The
+# output carries no time stamps, so a rerun with the same tools gives the same bytes.
+set -eu
+cd "$(dirname "$0")"
+font=Noto-Sans-CJK-SC-Bold
+light=Noto-Sans-CJK-SC
+mkdir -p Image wav
+strip="-alpha off -depth 8 -define png:exclude-chunks=date,time -strip"
+
+# shellcheck disable=SC2086
+convert -size 1600x900 gradient:'#f7f8fa'-'#dde6f2' \
+    -fill '#c9d6e8' -draw "circle 1320,700 1320,380" -fill '#e6edf6' -draw "circle 260,160 260,20" \
+    -font "$font" -pointsize 64 -fill '#2b4a73' -gravity center -annotate +0-40 'Palvenor' \
+    -font "$light" -pointsize 30 -fill '#55708f' -annotate +0+40 '企业管理软件' \
+    $strip Image/main_home.png
+
+# shellcheck disable=SC2086
+convert -size 979x539 gradient:'#2f5d9a'-'#7fa7d8' \
+    -fill '#ffffff22' -draw "circle 180,420 180,200" -fill '#ffffff18' -draw "circle 420,80 420,-60" \
+    -font "$font" -pointsize 44 -fill white -gravity west -annotate +60-30 'Palvenor' \
+    -font "$light" -pointsize 22 -fill '#e8f0fb' -annotate +62+30 '企业管理软件 · 欢迎登录' \
+    $strip Image/login_home.png
+
+# shellcheck disable=SC2086
+convert -size 377x49 xc:white -font "$font" -pointsize 26 -fill '#3672c2' -gravity center \
+    -annotate +0+0 '用户登录' $strip Image/login_title.png
+
+# An 8 kHz, 8-bit mono WAV: two short tones with a fade, written byte by byte.
+LC_ALL=C awk 'function le(v, n,   i) { for (i = 0; i < n; i++) { printf "%c", v % 256; v = int(v / 256) } }
+BEGIN {
+    rate = 8000; count = int(rate * 0.3); pi = atan2(0, -1)
+    printf "RIFF"; le(36 + count, 4); printf "WAVEfmt "; le(16, 4); le(1, 2); le(1, 2)
+    le(rate, 4); le(rate, 4); le(1, 2); le(8, 2); printf "data"; le(count, 4)
+    for (i = 0; i < count; i++) {
+        t = i / rate; f = (t < 0.15) ? 880 : 1320
+        fade = 1 - (i % (count / 2)) / (count / 2)
+        printf "%c", int(128 + 90 * fade * sin(2 * pi * f * t))
+    }
+}' > "wav/新消息.wav"

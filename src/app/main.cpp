@@ -1,0 +1,22 @@
+// palvenor: the shell. Reads no arguments and no environment of its own; everything comes
+// from the files in its program folder.
+#include "app/SelfUpdate.h"
+#include "platform/EventGuard.h"
+#include "shell/U_Main.h"
+
+int main(int, char *argv[])
+{
+    // Only the program's name reaches Qt: the shell takes no command-line options.
+    static int argumentCount = 1;
+    GuardedApplication app(argumentCount, argv);
+    if (CheckSelfUpdate())
+        return 0;
+    QApplication::setApplicationName(QStringLiteral("Palvenor"));
+
+    TfrmMain frmMain;
+    frmMain.FormCreate();
+    if (frmMain.isTerminated())
+        return 0;
+    frmMain.showMaximized();
+    return QApplication::exec();
+}

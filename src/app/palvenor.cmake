@@ -1,0 +1,15 @@
+# The palvenor executable: the program entry over the shell's windows. Its program folder
+# in the build is build/bin, beside the plug-ins, palvenor-linkd and palvenor-admin.
+add_executable(palvenor main.cpp)
+target_link_libraries(palvenor PRIVATE pv_common_config pv_shell)
+
+# A site's program folder: the shell, the plug-ins, the tools, the database files (db/)
+# and the pictures and sound (resources/). PALVENOR_SITE_DIR is relative to the prefix.
+set(PALVENOR_SITE_DIR "lib/palvenor" CACHE STRING "Program folder of an installed site, relative to the prefix")
+install(TARGETS palvenor RUNTIME DESTINATION "${PALVENOR_SITE_DIR}")
+install(DIRECTORY "${CMAKE_BINARY_DIR}/bin/" DESTINATION "${PALVENOR_SITE_DIR}"
+    USE_SOURCE_PERMISSIONS FILES_MATCHING PATTERN "*.so" PATTERN "palvenor-linkd" PATTERN "palvenor-admin")
+install(DIRECTORY "${PROJECT_SOURCE_DIR}/db/" DESTINATION "${PALVENOR_SITE_DIR}/db"
+    PATTERN "*.sh" EXCLUDE)
+install(DIRECTORY "${PROJECT_SOURCE_DIR}/resources/" DESTINATION "${PALVENOR_SITE_DIR}"
+    PATTERN "*.sh" EXCLUDE)

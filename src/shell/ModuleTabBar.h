@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QTabBar>
+
+// The strip of module tabs (cxTabControl1), drawn by the shell itself: the active tab
+// orange inside a grey border with a white caption and the close mark " ×", the others
+// with a black caption on the window colour. Only the active tab can be closed: a click on
+// its close mark emits tabCloseRequested. Tabs can be reordered by dragging.
+class ModuleTabBar : public QTabBar
+{
+    Q_OBJECT
+
+public:
+    // The caption whose tab shows no close mark.
+    static const QString NoCloseCaption;
+    // The close mark's left edge lies this far left of the tab's right edge.
+    static constexpr int CloseMarkOffset = 25;
+
+    explicit ModuleTabBar(QWidget *parent = nullptr);
+
+    // Index of the tab with exactly this caption, or -1.
+    int indexOfCaption(const QString &caption) const;
+    // Where a click closes the active tab, in the bar's coordinates; empty when the tab at
+    // `index` shows no close mark.
+    QRect closeMarkRect(int index) const;
+
+protected:
+    QSize tabSizeHint(int index) const override;
+    QSize minimumTabSizeHint(int index) const override;
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    bool showsCloseMark(int index) const;
+    bool onCloseMark(const QPoint &pos) const;
+
+    bool m_closePressed = false;
+};

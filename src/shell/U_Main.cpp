@@ -1,0 +1,699 @@
+#include "U_Main.h"
+
+#include "Appearance.h"
+#include "KeepAlive.h"
+#include "LaunchValues.h"
+#include "LookAndFeel.h"
+#include "ModuleCatalog.h"
+#include "ModuleLaunch.h"
+#include "ModuleNavigator.h"
+#include "ModuleTabBar.h"
+#include "NavBar.h"
+#include "NavBarFilterBox.h"
+#include "OpenFormRegistry.h"
+#include "PluginHost.h"
+#include "PluginLoader.h"
+#include "RowReader.h"
+#include "U_SysParamSet.h"
+#include "app/CloseTimeSwap.h"
+#include "app/LoginContext.h"
+#include "app/SystemSettings.h"
+#include "app/TiShiParams.h"
+#include "data/CloseRequestQueries.h"
+#include "data/Database.h"
+#include "data/DbQuery.h"
+#include "data/MemTable.h"
+#include "login/U_Link.h"
+#include "login/U_logon.h"
+#include "platform/AppError.h"
+#include "platform/EventGuard.h"
+#include "platform/MessageBoxes.h"
+#include "platform/ProgramFolder.h"
+#include "platform/ProgramStarter.h"
+#include "platform/ScreenScale.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPointer>
+#include <QScreen>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTcpSocket>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+TfrmMain *g_mainWindow = nullptr;
+
+const QString MainConnectionName = QStringLiteral("main");
+const QString BackgroundPictureFile = QStringLiteral("Image\\main_home.png");
+const QString InfoCaption = QStringLiteral("提示信息");
+
+constexpr qint32 CloseStateLoggedIn = 1;
+constexpr int TopRowHeight = 40;
+constexpr int FilterPanelWidth = 224;
+constexpr int NavPanelWidth = 223;
+constexpr int StatusBarHeight = 25;
+constexpr int CommandButtonSize = 32;
+
+// The administrator test of the login: ASCII upper-casing only, as the suite's other
+// programs compare it.
+bool isAdministrator(const QString &userId)
+{
+    QString upper = userId;
+    for (QChar &c : upper) {
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - (u'a' - u'A'));
+    }
+    return upper == QLatin1String("ADMIN");
+}
+
+} // namespace
+
+const QString TfrmMain::HomePageCaption = QStringLiteral("我的首页");
+const QString TfrmMain::HomePageLibrary = QStringLiteral("Talbrook.dll");
+
+TfrmMain::TfrmMain(QWidget *parent)
+    : QMainWindow(parent)
+    , m_catalog(std::make_unique<MemTable>())
+    , m_openForms(std::make_unique<OpenFormRegistry>())
+{
+    g_mainWindow = this;
+    setObjectName(QStringLiteral("frmMain"));
+    setupLayout();
+    setupCommands();
+    m_pluginHost = new PluginHost(m_mdiArea, this, this);
+}
+
+TfrmMain::~TfrmMain()
+{
+    if (m_keepAlive)
+        m_keepAlive->stop();
+    if (g_mainWindow == this)
+        g_mainWindow = nullptr;
+}
+
+TfrmMain *TfrmMain::instance()
+{
+    return g_mainWindow;
+}
+
+void TfrmMain::setupLayout()
+{
+    // Without a window manager that maximises, the window still covers the screen.
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
+
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto *topRow = new QWidget(central);
+    topRow->setObjectName(QStringLiteral("topRow"));
+    topRow->setFixedHeight(TopRowHeight);
+    auto *topLayout = new QHBoxLayout(topRow);
+    topLayout->setContentsMargins(0, 0, 0, 0);
+    topLayout->setSpacing(0);
+
+    m_navBar = new NavBar;
+    m_filterPanel = new QWidget(topRow);
+    m_filterPanel->setObjectName(QStringLiteral("filterPanel"));
+    m_filterPanel->setFixedWidth(FilterPanelWidth);
+    auto *filterLayout = new QHBoxLayout(m_filterPanel);
+    filterLayout->setContentsMargins(4, 4, 4, 4);
+    m_filterBox = new NavBarFilterBox(m_navBar, m_filterPanel);
+    filterLayout->addWidget(m_filterBox);
+    topLayout->addWidget(m_filterPanel);
+
+    m_tabBar = new ModuleTabBar(topRow);
+    m_tabBar->hide();
+    topLayout->addWidget(m_tabBar, 1, Qt::AlignLeft | Qt::AlignBottom);
+    layout->addWidget(topRow);
+
+    m_splitter = new QSplitter(Qt::Horizontal, central);
+    m_splitter->setObjectName(QStringLiteral("splitter"));
+    m_splitter->setChildrenCollapsible(false);
+    m_navPanel = new QWidget(m_splitter);
+    m_navPanel->setObjectName(QStringLiteral("navPanel"));
+    auto *navLayout = new QVBoxLayout(m_navPanel);
+    navLayout->setContentsMargins(0, 0, 0, 0);
+    m_navBar->setParent(m_navPanel);
+    navLayout->addWidget(m_navBar);
+    m_mdiArea = new QMdiArea(m_splitter);
+    m_mdiArea->setObjectName(QStringLiteral("mdiArea"));
+    m_mdiArea->installEventFilter(this);
+    m_splitter->addWidget(m_navPanel);
+    m_splitter->addWidget(m_mdiArea);
+    m_splitter->setStretchFactor(1, 1);
+    m_splitter->setSizes({NavPanelWidth, width() - NavPanelWidth});
+    layout->addWidget(m_splitter, 1);
+    setCentralWidget(central);
+
+    m_statusText = new QLabel(this);
+    m_statusText->setObjectName(QStringLiteral("loginStatus"));
+    statusBar()->setFixedHeight(StatusBarHeight);
+    statusBar()->setSizeGripEnabled(false);
+    statusBar()->addWidget(m_statusText, 1);
+
+    connect(m_tabBar, &QTabBar::currentChanged, this, [this] { guarded(this, [&] { tabChanged(); }); });
+    connect(m_tabBar, &QTabBar::tabCloseRequested, this,
+            [this](int index) { guarded(this, [&] { tabCloseRequested(index); }); });
+    connect(m_splitter, &QSplitter::splitterMoved, this, &TfrmMain::syncFilterPanelWidth);
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *subWindow) {
+        watchSubWindow(subWindow);
+        updateTitle();
+    });
+    updateBackground();
+}
+
+QAction *TfrmMain::addCommand(const QString &name, const QString &text, void (TfrmMain::*handler)())
+{
+    auto *action = new QAction(text, this);
+    action->setObjectName(name);
+    connect(action, &QAction::triggered, this, [this, handler] { guarded(this, [&] { (this->*handler)(); }); });
+    return action;
+}
+
+void TfrmMain::setupCommands()
+{
+    m_quickAccess = new QToolBar(this);
+    m_quickAccess->setObjectName(QStringLiteral("quickAccessBar"));
+    m_quickAccess->setMovable(false);
+    m_quickAccess->setFloatable(false);
+    m_quickAccess->setContextMenuPolicy(Qt::PreventContextMenu);
+    m_quickAccess->toggleViewAction()->setVisible(false);
+    addToolBar(Qt::TopToolBarArea, m_quickAccess);
+
+    m_biTouchMode = addCommand(QStringLiteral("biTouchMode"), QString(), &TfrmMain::biTouchModeClick);
+    m_biTouchMode->setIcon(style()->standardIcon(QStyle::SP_TitleBarShadeButton));
+    m_biTouchMode->setToolTip(QStringLiteral("展开/折叠"));
+    m_quickAccess->addAction(m_biTouchMode);
+
+    m_biClassic = addCommand(QStringLiteral("biClassic"), QStringLiteral("修改密码"), &TfrmMain::biClassicClick);
+    m_biTouch = addCommand(QStringLiteral("biTouch"), QStringLiteral("重新登录"), &TfrmMain::ReLogin);
+    m_menuAutoup = addCommand(QStringLiteral("menu_autoup"), QStringLiteral("自动更新"), &TfrmMain::menu_autoupClick);
+    m_menuQxkz = addCommand(QStringLiteral("menu_qxkz"), QStringLiteral("权限管理"), &TfrmMain::menu_qxkzClick);
+    m_dxBarButton1 = addCommand(QStringLiteral("dxBarButton1"), QStringLiteral("系统参数设置"),
+                                &TfrmMain::dxBarButton1Click);
+    m_menuAutoup->setVisible(false);
+    m_menuQxkz->setVisible(false);
+
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("bsiScrollbarModeMenu"));
+    menu->addActions({m_biClassic, m_biTouch, m_menuAutoup, m_menuQxkz, m_dxBarButton1});
+    m_scrollbarMode = new QToolButton(m_quickAccess);
+    m_scrollbarMode->setObjectName(QStringLiteral("bsiScrollbarMode"));
+    m_scrollbarMode->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    m_scrollbarMode->setToolTip(QStringLiteral("Scrollbar Mode"));
+    m_scrollbarMode->setMenu(menu);
+    m_scrollbarMode->setPopupMode(QToolButton::InstantPopup);
+    m_quickAccess->addWidget(m_scrollbarMode);
+
+    m_myHome = addCommand(QStringLiteral("myHome"), HomePageCaption, &TfrmMain::OpenHomePage);
+    m_myHome->setIcon(style()->standardIcon(QStyle::SP_DirHomeIcon));
+    m_quickAccess->addAction(m_myHome);
+
+    // Fixed places, so that the commands sit where users (and scripts) expect them.
+    for (QAction *action : {m_biTouchMode, m_myHome}) {
+        if (auto *button = qobject_cast<QToolButton *>(m_quickAccess->widgetForAction(action)))
+            button->setObjectName(action->objectName() + QStringLiteral("Button"));
+    }
+    m_scrollbarMode->setFixedSize(CommandButtonSize, CommandButtonSize);
+    if (QWidget *touchMode = m_quickAccess->widgetForAction(m_biTouchMode))
+        touchMode->setFixedSize(CommandButtonSize, CommandButtonSize);
+    if (auto *home = qobject_cast<QToolButton *>(m_quickAccess->widgetForAction(m_myHome))) {
+        home->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        home->setFixedHeight(CommandButtonSize);
+    }
+}
+
+// ---- start-up ----
+
+void TfrmMain::FormCreate()
+{
+    m_creating = true;
+    guarded(this, [&] {
+        ApplyLookAndFeel(*qApp);
+        TiShiParams &tiShi = tiShiParams();
+        tiShi.showMainMenu = 0;
+        tiShi.windowMode.clear();
+
+        SysCaption = SystemSettings::softwareName();
+        AppearanceSettings &appearance = AppearanceSettings::current();
+        appearance.skin = SystemSettings::skin();
+        appearance.grid = SystemSettings::grid();
+        setWindowTitle(SysCaption);
+        loadBackgroundPicture();
+
+        connectLink();
+        loginContext().connectionString = ADOConnString;
+        if (!ConnectDatabase())
+            return;
+        if (DoLogin())
+            InitAppearance(*m_db, GetScreenScale(), {m_filterBox, m_quickAccess, m_tabBar}, m_navBar);
+        else
+            requestClose();
+    });
+    m_creating = false;
+    // Close requests made while no message loop ran are carried out once it runs.
+    if (m_closeRequested && !m_terminated)
+        QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+}
+
+void TfrmMain::connectLink()
+{
+    bool linked = false;
+    try {
+        TfrmLink link(this);
+        if (link.exec() == QDialog::Accepted) {
+            ADOConnString = link.fADOConnString;
+            link.CSocket->close();
+            linked = true;
+        }
+    } catch (...) {
+        linked = false;
+    }
+    if (!linked) {
+        MessageBoxes::show(this, QStringLiteral("通讯服务器连接错误！"), InfoCaption, MessageIcon::Error);
+        requestClose();
+    }
+}
+
+bool TfrmMain::ConnectDatabase()
+{
+    m_keepAlive.reset();
+    delete m_navigator;
+    m_navigator = nullptr;
+    m_db.reset();
+    try {
+        auto db = std::make_unique<Database>(ADOConnString, MainConnectionName);
+        db->open();
+        m_db = std::move(db);
+    } catch (...) {
+        MessageBoxes::show(this, QStringLiteral("数据库连接错误！"), InfoCaption, MessageIcon::Error);
+        requestClose();
+        return false;
+    }
+    m_navigator = new ModuleNavigator(*m_db, *m_catalog, m_navBar, this);
+    connect(m_navigator, &ModuleNavigator::moduleChosen, this, [this](const LaunchValues &values, const QString &sbId) {
+        InitDllEvt(values);
+        ChgForm(sbId, values.formName.trimmed());
+    });
+    m_keepAlive = std::make_unique<KeepAlive>(*m_db);
+    return true;
+}
+
+bool TfrmMain::DoLogin()
+{
+    m_login = std::make_unique<Tfrmlogon>(*this, this);
+    if (m_login->exec() == QDialog::Accepted) {
+        LoginSucceeded(m_login->fuserID, m_login->fuserName);
+        return true;
+    }
+    LoginContext &login = loginContext();
+    login.userId.clear();
+    login.userName.clear();
+    m_login.reset();
+    terminate();
+    return false;
+}
+
+void TfrmMain::LoginSucceeded(const QString &fuserID, const QString &fuserName)
+{
+    userID = fuserID.trimmed();
+    username = fuserName.trimmed();
+    LoginContext &login = loginContext();
+    login.userId = userID;
+    login.userName = username;
+    frmColse = CloseStateLoggedIn;
+    ModuleCatalog::fill(ADOConnection1(), userID, *m_catalog);
+    m_menuQxkz->setVisible(isAdministrator(userID));
+    m_menuAutoup->setVisible(true);
+    m_statusText->setText(username + u' ' + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm"))
+                          + QStringLiteral("登录"));
+}
+
+void TfrmMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    // After the show has been painted, as the first show of a form runs.
+    QMetaObject::invokeMethod(this, [this] { guarded(this, [&] { FormShow(); }); }, Qt::QueuedConnection);
+}
+
+void TfrmMain::FormShow()
+{
+    if (!isConnected() || m_closeRequested)
+        return;
+    DelCloseFormInfo();
+    m_navigator->InitNavBar(userID, AppearanceSettings::current().fFontSize);
+    m_splitter->setSizes({m_filterPanel->width(), m_splitter->width() - m_filterPanel->width()});
+    if (TiShiParamExists())
+        ReadTiShiParam();
+    else
+        SaveTiShiParam();
+    loginContext().canDesign = GetCanDesign(userID);
+    SaveWindowSet();
+    OpenHomePage();
+    m_keepAlive->start();
+}
+
+bool TfrmMain::GetCanDesign(const QString &userId)
+{
+    try {
+        const QVariant count = DbQuery::scalar(
+            ADOConnection1(),
+            QStringLiteral("select count(*) from SY_User where UserID = :UserID and canDesign = 1 and valid = 'Y'"),
+            {{QStringLiteral("UserID"), userId}});
+        return count.toInt() > 0;
+    } catch (...) {
+        MessageBoxes::show(this, QStringLiteral("获取操作权限时发生错误!"), QStringLiteral("警告信息"),
+                           MessageIcon::Warning, MessageButtons::Ok);
+        return false;
+    }
+}
+
+bool TfrmMain::DelCloseFormInfo(const std::optional<QString> &formCaption)
+{
+    try {
+        CloseRequestQueries::deleteRecent(ADOConnection1(), userID, formCaption);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool TfrmMain::isConnected() const
+{
+    return m_db && m_db->isOpen();
+}
+
+Database &TfrmMain::ADOConnection1()
+{
+    if (!m_db)
+        throw AppError(QStringLiteral("The database connection is not open."));
+    return *m_db;
+}
+
+Database &TfrmMain::loginDatabase()
+{
+    return ADOConnection1();
+}
+
+void TfrmMain::minimizeMainWindow()
+{
+    showMinimized();
+}
+
+QString TfrmMain::loginStatusText() const
+{
+    return m_statusText->text();
+}
+
+// ---- closing ----
+
+void TfrmMain::requestClose()
+{
+    m_closeRequested = true;
+    if (!m_creating)
+        QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+}
+
+void TfrmMain::terminate()
+{
+    m_terminated = true;
+    m_closeRequested = true;
+    QCoreApplication::quit();
+}
+
+void TfrmMain::closeEvent(QCloseEvent *event)
+{
+    if (m_restarting) {
+        event->accept();
+        return;
+    }
+    bool mayClose = true;
+    guarded(this, [&] { mayClose = FormCloseQuery(); });
+    if (!mayClose) {
+        event->ignore();
+        return;
+    }
+    guarded(this, [&] { FormClose(); });
+    event->accept();
+}
+
+bool TfrmMain::FormCloseQuery()
+{
+    if (!isConnected() || frmColse == LoginOwner::CloseStateNotLoggedIn)
+        return true;
+    return MessageBoxes::show(this, QStringLiteral("您完成了所有的操作了吗？您是否要退出系统？"),
+                              QStringLiteral("提示信息!"), MessageIcon::Question, MessageButtons::YesNo)
+        == MessageAnswer::Yes;
+}
+
+void TfrmMain::FormClose()
+{
+    const QList<QMdiSubWindow *> children = m_mdiArea->subWindowList();
+    for (auto it = children.crbegin(); it != children.crend(); ++it) {
+        QPointer<QMdiSubWindow> child = *it;
+        QMetaObject::invokeMethod(
+            this,
+            [child] {
+                if (child)
+                    child->close();
+            },
+            Qt::QueuedConnection);
+    }
+    RunCloseTimeSwap();
+}
+
+void TfrmMain::ReLogin()
+{
+    m_restarting = true;
+    ProgramStarter::startProgram(QCoreApplication::applicationFilePath());
+    QCoreApplication::quit();
+}
+
+// ---- module tabs ----
+
+void TfrmMain::ChgForm(const QString &mModuleId, const QString &mFormCaption)
+{
+    if (m_tabBar->indexOfCaption(mFormCaption) < 0) {
+        fIsOpenForm = true;
+        const QSignalBlocker blocker(m_tabBar);
+        m_tabBar->addTab(mFormCaption);
+    } else {
+        fIsOpenForm = false;
+    }
+    const int index = m_tabBar->indexOfCaption(mFormCaption);
+    if (!m_openForms->containsModule(mModuleId))
+        m_openForms->append(mModuleId, mFormCaption);
+    if (m_tabBar->currentIndex() != index)
+        m_tabBar->setCurrentIndex(index);
+    else if (fIsOpenForm)
+        tabChanged(); // the first tab became current as it was added, without a change signal
+}
+
+void TfrmMain::tabChanged()
+{
+    if (m_tabBar->count() == 0) {
+        m_tabBar->hide();
+        return;
+    }
+    m_tabBar->show();
+    if (fIsOpenForm) {
+        fIsOpenForm = false;
+        return;
+    }
+    const QString caption = m_tabBar->tabText(m_tabBar->currentIndex());
+    if (caption.trimmed() == HomePageCaption) {
+        OpenHomePage();
+        return;
+    }
+    if (QMdiSubWindow *subWindow = subWindowWithCaption(caption)) {
+        m_mdiArea->setActiveSubWindow(subWindow);
+        return;
+    }
+    const std::optional<QString> moduleId = m_openForms->moduleIdOfCaption(caption);
+    if (moduleId && locateModule(moduleId->trimmed()))
+        OpenModule(*m_catalog);
+}
+
+void TfrmMain::tabCloseRequested(int index)
+{
+    const std::optional<QString> moduleId = m_openForms->moduleIdOfCaption(m_tabBar->tabText(index));
+    if (moduleId && locateModule(moduleId->trimmed())) {
+        CloseModule(*m_catalog);
+        fIsOpenForm = false;
+    }
+}
+
+void TfrmMain::removeActiveTab()
+{
+    const int index = m_tabBar->currentIndex();
+    if (index >= 0)
+        m_tabBar->removeTab(index);
+}
+
+void TfrmMain::moduleOpened()
+{
+    const QString moduleKey = DbQuery::scalar(ADOConnection1(),
+                                              QStringLiteral("select moduleInfo from SY_User where UserID = :UserID"),
+                                              {{QStringLiteral("UserID"), userID}})
+                                  .toString()
+                                  .trimmed();
+    if (moduleKey.isEmpty() || !locateModule(moduleKey))
+        return;
+    ChgForm(moduleKey, RowReader(*m_catalog).text(QStringLiteral("FormName")).trimmed());
+}
+
+bool TfrmMain::locateModule(const QString &sbId)
+{
+    return m_catalog->fieldIndex(QStringLiteral("sbID")) >= 0 && m_catalog->locate({QStringLiteral("sbID")}, {sbId});
+}
+
+QMdiSubWindow *TfrmMain::subWindowWithCaption(const QString &caption) const
+{
+    for (QMdiSubWindow *subWindow : m_mdiArea->subWindowList()) {
+        if (subWindow->windowTitle() == caption)
+            return subWindow;
+    }
+    return nullptr;
+}
+
+bool TfrmMain::event(QEvent *event)
+{
+    if (event->type() == PluginHost::messageEventType(PV_MSG_REMOVE_ACTIVE_TAB)) {
+        guarded(this, [&] { removeActiveTab(); });
+        return true;
+    }
+    if (event->type() == PluginHost::messageEventType(PV_MSG_MODULE_OPENED)) {
+        guarded(this, [&] { moduleOpened(); });
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+// ---- launching ----
+
+void TfrmMain::InitDllEvt(const QString &FromFile, int FormID, const QString &Para, int FormType,
+                          const QString &Title, const QStringList &Defs)
+{
+    InitDllEvt(LaunchValues{FromFile, FormID, Para, FormType, Title, Defs});
+}
+
+void TfrmMain::InitDllEvt(const LaunchValues &values)
+{
+    if (m_pluginHost->launch(values, {userID, username, ADOConnString}) != PluginHost::LaunchResult::NotLoaded)
+        hideBackgroundPicture();
+}
+
+void TfrmMain::OpenHomePage()
+{
+    if (PluginLoader::resolveLibraryPath(HomePageLibrary).isEmpty()) {
+        m_myHome->setVisible(false);
+        return;
+    }
+    InitDllEvt(HomePageLibrary, 1, QString(), 0, HomePageCaption);
+    ChgForm(QString(), HomePageCaption);
+}
+
+void TfrmMain::biTouchModeClick()
+{
+    m_navBar->toggleExpandAll();
+}
+
+void TfrmMain::biClassicClick()
+{
+    InitDllEvt(QStringLiteral("Quillet.dll"), 2, QString(), 0, QStringLiteral("密码修改"));
+}
+
+void TfrmMain::menu_autoupClick()
+{
+    InitDllEvt(QStringLiteral("Dorvimex.dll"), 1, QString(), 0, QStringLiteral("自动更新"));
+}
+
+void TfrmMain::menu_qxkzClick()
+{
+    InitDllEvt(QStringLiteral("Quillet.dll"), 1, QString(), 0, QStringLiteral("权限控制"));
+}
+
+void TfrmMain::dxBarButton1Click()
+{
+    ShowSysParamSet(this);
+}
+
+// ---- look ----
+
+void TfrmMain::loadBackgroundPicture()
+{
+    try {
+        if (!ProgramFolder::exists(BackgroundPictureFile))
+            return;
+        QPixmap picture;
+        if (picture.load(ProgramFolder::resolve(BackgroundPictureFile))) {
+            m_backgroundPicture = picture;
+            m_backgroundShown = true;
+        }
+    } catch (...) {
+        // A missing or unreadable picture leaves the plain background.
+    }
+    updateBackground();
+}
+
+void TfrmMain::hideBackgroundPicture()
+{
+    if (!m_backgroundShown)
+        return;
+    m_backgroundShown = false;
+    updateBackground();
+}
+
+void TfrmMain::updateBackground()
+{
+    const QSize size = m_mdiArea->viewport()->size();
+    if (m_backgroundShown && !size.isEmpty())
+        m_mdiArea->setBackground(m_backgroundPicture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    else
+        m_mdiArea->setBackground(QColor(ShellColors::Window));
+}
+
+bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_mdiArea && event->type() == QEvent::Resize && m_backgroundShown)
+        updateBackground();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TfrmMain::watchSubWindow(QMdiSubWindow *subWindow)
+{
+    if (subWindow)
+        connect(subWindow, &QMdiSubWindow::windowStateChanged, this, &TfrmMain::updateTitle, Qt::UniqueConnection);
+}
+
+void TfrmMain::updateTitle()
+{
+    // As MDI windows show it: the module in front, when it fills the area.
+    const QMdiSubWindow *current = m_mdiArea ? m_mdiArea->currentSubWindow() : nullptr;
+    if (current && current->isMaximized() && !current->windowTitle().isEmpty())
+        setWindowTitle(SysCaption + QStringLiteral(" - [") + current->windowTitle() + u']');
+    else
+        setWindowTitle(SysCaption);
+}
+
+void TfrmMain::syncFilterPanelWidth()
+{
+    m_filterPanel->setFixedWidth(m_navPanel->width());
+}
