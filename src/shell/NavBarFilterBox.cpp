@@ -1,0 +1,85 @@
+#include "NavBarFilterBox.h"
+
+#include "NavBar.h"
+#include "platform/EventGuard.h"
+
+#include <QAction>
+#include <QIcon>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+
+namespace {
+
+enum class Glyph { Search, Clear };
+
+// Drawn here so that the box looks the same whatever icon theme the desktop has.
+QIcon glyphIcon(Glyph glyph)
+{
+    constexpr int logicalSize = 16;
+    constexpr qreal ratio = 2.0;
+    QPixmap pixmap(QSize(logicalSize, logicalSize) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(110, 116, 126), 1.6, Qt::SolidLine, Qt::RoundCap));
+    if (glyph == Glyph::Search) {
+        painter.drawEllipse(QRectF(2.5, 2.5, 8.5, 8.5));
+        painter.drawLine(QPointF(10.0, 10.0), QPointF(13.8, 13.8));
+    } else {
+        painter.drawLine(QPointF(4.5, 4.5), QPointF(11.5, 11.5));
+        painter.drawLine(QPointF(11.5, 4.5), QPointF(4.5, 11.5));
+    }
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+NavBarFilterBox::NavBarFilterBox(NavBar *navBar, QWidget *parent)
+    : QLineEdit(parent)
+    , m_navBar(navBar)
+{
+    setObjectName(QStringLiteral("edtNavBarFilterText"));
+    setPlaceholderText(QStringLiteral("输入您要的模块"));
+    m_searchButton = addAction(glyphIcon(Glyph::Search), QLineEdit::LeadingPosition);
+    m_clearButton = new QAction(glyphIcon(Glyph::Clear), QString(), this);
+    connect(m_searchButton, &QAction::triggered, this, [this] { FilterButtonClick(0); });
+    // Queued: emptying the box removes the clear button, which must not go while it
+    // still handles its own click.
+    connect(m_clearButton, &QAction::triggered, this, [this] { FilterButtonClick(1); }, Qt::QueuedConnection);
+    connect(this, &QLineEdit::textChanged, this, [this](const QString &text) {
+        guarded(this, [&] { filterTextChanged(text); });
+    });
+    connect(this, &QLineEdit::returnPressed, this, [this] {
+        guarded(this, [&] { m_navBar->clickFirstVisibleItem(); });
+    });
+}
+
+void NavBarFilterBox::FilterButtonClick(int index)
+{
+    if (index == 1)
+        clear();
+}
+
+QAction *NavBarFilterBox::button(int index) const
+{
+    return index == 0 ? m_searchButton : m_clearButton;
+}
+
+void NavBarFilterBox::filterTextChanged(const QString &text)
+{
+    m_navBar->FilterNavBar(text);
+    showClearButton(!text.trimmed().isEmpty());
+}
+
+// The line edit keeps the button of an invisible action on screen: the action is added
+// and removed instead.
+void NavBarFilterBox::showClearButton(bool shown)
+{
+    const bool present = actions().contains(m_clearButton);
+    if (shown && !present)
+        addAction(m_clearButton, QLineEdit::TrailingPosition);
+    else if (!shown && present)
+        removeAction(m_clearButton);
+}
