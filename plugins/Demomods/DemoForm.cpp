@@ -51,7 +51,6 @@ DemoForm::DemoForm(const HostClient &host, const LaunchArgs &args, QWidget *pare
     , m_orders(new QTableView(this))
     , m_openLinked(new QPushButton(QStringLiteral("打开关联模块"), this))
 {
-    setWindowState(Qt::WindowMaximized);
     m_launchValues->setObjectName(QStringLiteral("launchValues"));
     m_orders->setObjectName(QStringLiteral("orders"));
     m_openLinked->setObjectName(QStringLiteral("openLinkedModule"));

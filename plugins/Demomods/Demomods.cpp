@@ -31,6 +31,8 @@ void GetDllForm(const PvHostInterface *host, int32_t, int32_t formId, int32_t, i
     const LaunchArgs args = LaunchArgs::fromCall(formId, formType, userId, userName, formPara, title, formParas,
                                                  connectionString);
     client.guarded([&] {
-        openForms().dispatch(client, args, [&](const LaunchArgs &launch) { return new DemoForm(client, launch); });
+        openForms().dispatch(client, args, [&](const LaunchArgs &launch) {
+            return OpenForms::Form{new DemoForm(client, launch), PV_MDI_MAXIMIZED};
+        });
     });
 }

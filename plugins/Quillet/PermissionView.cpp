@@ -25,7 +25,6 @@ PermissionView::PermissionView(const HostClient &host, const LaunchArgs &args, Q
     , m_users(new QComboBox(this))
     , m_rights(new QTableWidget(this))
 {
-    setWindowState(Qt::WindowMaximized);
     m_users->setObjectName(QStringLiteral("users"));
     m_rights->setObjectName(QStringLiteral("rights"));
     m_rights->setColumnCount(3);

@@ -20,19 +20,19 @@ OpenForms &openForms()
     return forms;
 }
 
-QWidget *createForm(const HostClient &host, const LaunchArgs &args)
+OpenForms::Form createForm(const HostClient &host, const LaunchArgs &args)
 {
     switch (args.formId) {
     case PermissionForm:
         if (!PermissionView::mayOpen(args.userId)) {
             host.showMessage(QStringLiteral("对不起，您没有此模块的权限!"), QStringLiteral("提示信息"), PV_ICON_INFORMATION);
-            return nullptr;
+            return {};
         }
-        return new PermissionView(host, args);
+        return {new PermissionView(host, args), PV_MDI_MAXIMIZED};
     case PasswordForm:
-        return new PasswordChangeForm(host, args);
+        return {new PasswordChangeForm(host, args), PV_MDI_NORMAL};
     default:
-        return nullptr;
+        return {};
     }
 }
 

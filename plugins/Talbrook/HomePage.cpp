@@ -15,7 +15,6 @@ HomePage::HomePage(const LaunchArgs &args, QWidget *parent)
     : QWidget(parent)
     , m_modules(new QTreeWidget(this))
 {
-    setWindowState(Qt::WindowMaximized);
     auto *greeting = new QLabel(args.userName + QStringLiteral("，您好！欢迎使用企业管理软件。"), this);
     greeting->setObjectName(QStringLiteral("greeting"));
     QFont greetingFont = greeting->font();

@@ -33,8 +33,10 @@ void GetDllForm(const PvHostInterface *host, int32_t, int32_t formId, int32_t, i
     const LaunchArgs args = LaunchArgs::fromCall(formId, formType, userId, userName, formPara, title, formParas,
                                                  connectionString);
     client.guarded([&] {
-        openForms().dispatch(client, args, [](const LaunchArgs &launch) -> QWidget * {
-            return launch.formId == HomePageForm ? new HomePage(launch) : nullptr;
+        openForms().dispatch(client, args, [](const LaunchArgs &launch) {
+            if (launch.formId != HomePageForm)
+                return OpenForms::Form{};
+            return OpenForms::Form{new HomePage(launch), PV_MDI_MAXIMIZED};
         });
     });
 }

@@ -32,9 +32,9 @@ std::u16string toHostText(const QString &text)
     return std::u16string(reinterpret_cast<const char16_t *>(text.utf16()), static_cast<size_t>(text.size()));
 }
 
-int32_t hostAddMdiChild(PvHost *host, void *widget)
+int32_t hostAddMdiChild(PvHost *host, void *widget, uint32_t flags)
 {
-    return host && host->owner->addMdiChild(static_cast<QWidget *>(widget)) ? 1 : 0;
+    return host && host->owner->addMdiChild(static_cast<QWidget *>(widget), flags) ? 1 : 0;
 }
 
 int32_t hostPostMessage(PvHost *host, uint32_t message)
@@ -182,7 +182,7 @@ bool PluginHost::isPluginMessage(uint32_t message)
     return message == PV_MSG_REMOVE_ACTIVE_TAB || message == PV_MSG_MODULE_OPENED;
 }
 
-bool PluginHost::addMdiChild(QWidget *widget)
+bool PluginHost::addMdiChild(QWidget *widget, uint32_t flags)
 {
     if (!widget || !m_mdiArea)
         return false;
@@ -192,14 +192,13 @@ bool PluginHost::addMdiChild(QWidget *widget)
         m_mdiArea->setActiveSubWindow(existing);
         return true;
     }
-    const bool maximized = widget->windowState().testFlag(Qt::WindowMaximized);
     QMdiSubWindow *subWindow = m_mdiArea->addSubWindow(widget);
     subWindow->setAttribute(Qt::WA_DeleteOnClose);
     subWindow->setWindowTitle(widget->windowTitle());
     // A form that closes itself (WA_DeleteOnClose) takes its sub-window with it; queued,
     // because the form is half destroyed when it says so.
     connect(widget, &QObject::destroyed, subWindow, &QMdiSubWindow::close, Qt::QueuedConnection);
-    if (maximized)
+    if (flags & PV_MDI_MAXIMIZED)
         subWindow->showMaximized();
     else
         subWindow->show();

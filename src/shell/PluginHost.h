@@ -56,7 +56,7 @@ public:
     static bool isPluginMessage(uint32_t message);
 
     // The implementations of the host interface's functions.
-    bool addMdiChild(QWidget *widget);
+    bool addMdiChild(QWidget *widget, uint32_t flags);
     bool postMessage(uint32_t message);
     // Under the deployment's password key, as the login makes it.
     static QString passwordHashText(const QString &password);

@@ -59,6 +59,10 @@
 /* The FormID of the close command. */
 #define PV_FORM_ID_CLOSE 10000
 
+/* Flags of addMdiChild. */
+#define PV_MDI_NORMAL 0u
+#define PV_MDI_MAXIMIZED 1u /* show the sub-window maximised */
+
 /* Icons, buttons and answers of showMessage. */
 #define PV_ICON_NONE 0
 #define PV_ICON_INFORMATION 1
@@ -100,11 +104,12 @@ typedef struct PvHostInterface
     uint32_t version; /* PV_HOST_INTERFACE_VERSION of the host */
     PvHost *host;
 
-    /* Places the widget (a parentless QWidget*) as an MDI child of the main window; its
+    /* Places the widget (a parentless QWidget*, its window title the title argument) as an
+     * MDI child of the main window, shown and made active; flags are PV_MDI_*. The
      * sub-window closes when the widget is destroyed, and closing the sub-window closes the
-     * widget. A widget whose window state is maximised is shown maximised. User-interface
-     * thread only. 1 on success, 0 for a null widget. */
-    int32_t (*addMdiChild)(PvHost *host, void *widget);
+     * widget. Called again with a widget already placed, it brings that sub-window to the
+     * front. User-interface thread only. 1 on success, 0 for a null widget. */
+    int32_t (*addMdiChild)(PvHost *host, void *widget, uint32_t flags);
 
     /* Posts PV_MSG_REMOVE_ACTIVE_TAB or PV_MSG_MODULE_OPENED to the main window; callable
      * from any thread. 1 when posted, 0 for another message number. */

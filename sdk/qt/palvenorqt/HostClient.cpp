@@ -25,9 +25,9 @@ bool HostClient::isValid() const
         && m_host->host != nullptr;
 }
 
-bool HostClient::addMdiChild(QWidget *widget) const
+bool HostClient::addMdiChild(QWidget *widget, uint32_t flags) const
 {
-    return isValid() && PV_HOST_HAS(m_host, addMdiChild) && m_host->addMdiChild(m_host->host, widget) != 0;
+    return isValid() && PV_HOST_HAS(m_host, addMdiChild) && m_host->addMdiChild(m_host->host, widget, flags) != 0;
 }
 
 bool HostClient::postMessage(uint32_t message) const

@@ -31,7 +31,7 @@ public:
     bool isValid() const;
     const PvHostInterface *interface() const { return m_host; }
 
-    bool addMdiChild(QWidget *widget) const;
+    bool addMdiChild(QWidget *widget, uint32_t flags = PV_MDI_NORMAL) const;
     bool postMessage(uint32_t message) const;
     bool launchModule(const ModuleLaunch &launch) const;
     // Empty optional when the host cannot make it: never mistake that for the empty text

@@ -19,14 +19,14 @@ void OpenForms::dispatch(const HostClient &host, const LaunchArgs &args, const F
         host.addMdiChild(open);
         return;
     }
-    QWidget *form = create(args);
-    if (!form)
+    const Form form = create(args);
+    if (!form.widget)
         return;
-    form->setWindowTitle(args.title);
-    form->setAttribute(Qt::WA_DeleteOnClose);
-    m_forms.append({form, args});
-    if (!host.addMdiChild(form))
-        delete form;
+    form.widget->setWindowTitle(args.title);
+    form.widget->setAttribute(Qt::WA_DeleteOnClose);
+    m_forms.append({form.widget, args});
+    if (!host.addMdiChild(form.widget, form.mdiFlags))
+        delete form.widget;
 }
 
 QWidget *OpenForms::find(const LaunchArgs &args) const

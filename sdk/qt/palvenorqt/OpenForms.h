@@ -2,6 +2,8 @@
 
 #include "LaunchArgs.h"
 
+#include <palvenor/plugin.h>
+
 #include <QList>
 #include <QPointer>
 
@@ -15,8 +17,13 @@ class QWidget;
 class OpenForms
 {
 public:
-    // Makes the form for a launch; null when there is nothing to show.
-    using Factory = std::function<QWidget *(const LaunchArgs &args)>;
+    // The form for a launch (null when there is nothing to show) and how to show it.
+    struct Form
+    {
+        QWidget *widget = nullptr;
+        uint32_t mdiFlags = PV_MDI_NORMAL;
+    };
+    using Factory = std::function<Form(const LaunchArgs &args)>;
 
     // The close command closes the form that the same launch values opened and posts
     // PV_MSG_REMOVE_ACTIVE_TAB (also when that form is already gone, so that the tab the user

@@ -1,0 +1,704 @@
+#include "PluginTestSupport.h"
+
+#include "MessageRecorder.h"
+#include "TempProgramFolder.h"
+#include "TestDatabase.h"
+#include "app/LoginContext.h"
+#include "data/Database.h"
+#include "data/DbQuery.h"
+#include "data/MemTable.h"
+#include "platform/AppError.h"
+#include "platform/ProgramFolder.h"
+#include "shell/LaunchValues.h"
+#include "shell/ModuleLaunch.h"
+#include "shell/ModuleRight.h"
+#include "shell/PicFile.h"
+#include "shell/PluginHost.h"
+#include "shell/RowReader.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QSqlField>
+#include <QSqlRecord>
+#include <QTest>
+#include <QThread>
+
+#include <memory>
+#include <thread>
+
+Q_DECLARE_METATYPE(LaunchValues)
+Q_DECLARE_METATYPE(LaunchIdentity)
+Q_DECLARE_METATYPE(PluginLoadStatus)
+
+namespace {
+
+const QString Recorder = QStringLiteral("Recorder.dll");
+const QString RecorderSo = QStringLiteral("Recorder.so");
+// The program folder is a folder of the temporary folder, so that a name climbing out of it
+// reaches a real library (the recorder, also installed one level up).
+const QString Site = QStringLiteral("site/");
+
+QStringList launchColumns()
+{
+    QStringList columns{QStringLiteral("formFile"), QStringLiteral("FORMID"),   QStringLiteral("formtype"),
+                        QStringLiteral("FormName"), QStringLiteral("formpara"), QStringLiteral("ModuleID"),
+                        QStringLiteral("ModuleSubID"), QStringLiteral("sbID")};
+    for (int i = 1; i <= 11; ++i)
+        columns.append(QStringLiteral("FORMPARA") + QString::number(i));
+    return columns;
+}
+
+// A launch record with every value of `values` (column -> value); other columns are null.
+void fillMemTable(MemTable &table, const QStringList &columns, const QVariantMap &values)
+{
+    QList<MemFieldDef> fields;
+    for (const QString &column : columns) {
+        const bool integer = column.compare(QLatin1String("FormID"), Qt::CaseInsensitive) == 0
+            || column.compare(QLatin1String("FormType"), Qt::CaseInsensitive) == 0;
+        fields.append({column, QMetaType(integer ? QMetaType::Int : QMetaType::QString), 0});
+    }
+    table.create(fields);
+    table.append();
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        if (table.fieldIndex(it.key()) >= 0)
+            table.setValue(it.key(), it.value());
+    }
+    table.post();
+}
+
+QSqlRecord sqlRecord(const QStringList &columns, const QVariantMap &values)
+{
+    QSqlRecord record;
+    for (const QString &column : columns) {
+        QSqlField field(column, QMetaType(QMetaType::QString));
+        field.setValue(QVariant());
+        for (auto it = values.cbegin(); it != values.cend(); ++it) {
+            if (it.key().compare(column, Qt::CaseInsensitive) == 0)
+                field.setValue(it.value());
+        }
+        record.append(field);
+    }
+    return record;
+}
+
+QByteArray pictureBytes(const char *format)
+{
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(QColor(200, 40, 90));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+// Arguments 6 .. 20 of a call, in order.
+QStringList recordedTexts(const RecorderProbe &probe, int call)
+{
+    QStringList texts;
+    for (int argument = 6; argument <= 20; ++argument)
+        texts.append(probe.text(call, argument).value_or(QStringLiteral("<null>")));
+    return texts;
+}
+
+} // namespace
+
+class tst_PluginHost : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void launchPassesTwentyArguments_data();
+    void launchPassesTwentyArguments();
+    void callDllFormUsesLoginContext();
+    void openModuleReadsLaunchRecord_data();
+    void openModuleReadsLaunchRecord();
+    void missingColumnRaisesBeforeLoading_data();
+    void missingColumnRaisesBeforeLoading();
+    void libraryThatCannotBeOpened_data();
+    void libraryThatCannotBeOpened();
+    void closeModuleOnMissingLibraryNamesTheFile();
+    void libraryNameResolution_data();
+    void libraryNameResolution();
+    void loadingTwiceCallsTwice();
+    void noHostRaises();
+
+    void messagesFromAnotherThreadArriveOnMainThread();
+    void addMdiChildPlacesAndClosesForm();
+    void passwordHashTextThroughInterface();
+    void showMessageThroughInterface();
+    void launchModuleThroughInterface();
+
+    void hasModuleRight_data();
+    void hasModuleRight();
+    void downloadPicFile_data();
+    void downloadPicFile();
+
+private:
+    QString recorderPath() const { return sitePath(RecorderSo); }
+    QString sitePath(const QString &relative) const { return m_folder->filePath(Site + relative); }
+
+    std::unique_ptr<TempProgramFolder> m_folder;
+    std::unique_ptr<MessageRecorder> m_messages;
+    std::unique_ptr<QMdiArea> m_mdiArea;
+    std::unique_ptr<MessageReceiver> m_receiver;
+    std::unique_ptr<PluginHost> m_host;
+};
+
+void tst_PluginHost::init()
+{
+    m_folder = std::make_unique<TempProgramFolder>();
+    QVERIFY(m_folder->isValid());
+    m_messages = std::make_unique<MessageRecorder>();
+    m_mdiArea = std::make_unique<QMdiArea>();
+    m_receiver = std::make_unique<MessageReceiver>();
+    m_host = std::make_unique<PluginHost>(m_mdiArea.get(), m_receiver.get());
+    QCOMPARE(PluginHost::current(), m_host.get());
+    installFixturePlugin(*m_folder, QStringLiteral("PvTestRecorder"), Site + RecorderSo);
+    installFixturePlugin(*m_folder, QStringLiteral("PvTestRecorder"), RecorderSo);
+    ProgramFolder::setPath(m_folder->filePath(Site));
+    loginContext() = LoginContext{QStringLiteral("u01"), QStringLiteral("张三"), false, false,
+                                  QStringLiteral("Provider=SQLite;Data Source=site.db")};
+}
+
+void tst_PluginHost::cleanup()
+{
+    m_host.reset();
+    QCOMPARE(PluginHost::current(), nullptr);
+    m_receiver.reset();
+    m_mdiArea.reset();
+    m_messages.reset();
+    m_folder.reset();
+    loginContext() = LoginContext{};
+}
+
+void tst_PluginHost::launchPassesTwentyArguments_data()
+{
+    QTest::addColumn<LaunchValues>("values");
+    QTest::addColumn<LaunchIdentity>("identity");
+    QTest::addColumn<QStringList>("expectedTexts");
+
+    QStringList paras;
+    for (int i = 1; i <= 10; ++i)
+        paras.append(QStringLiteral("p") + QString::number(i));
+    QTest::newRow("every value in its place")
+        << LaunchValues{Recorder, 7, QStringLiteral("para"), 3, QStringLiteral("销售订单"), paras}
+        << LaunchIdentity{QStringLiteral("u01"), QStringLiteral("张三"), QStringLiteral("Provider=SQLite;Data Source=a.db")}
+        << (QStringList{QStringLiteral("u01"), QStringLiteral("张三"), QStringLiteral("para"), QStringLiteral("销售订单")}
+            + paras + QStringList{QStringLiteral("Provider=SQLite;Data Source=a.db")});
+
+    QStringList padded;
+    for (int i = 1; i <= 10; ++i)
+        padded.append(QStringLiteral("  q") + QString::number(i) + QStringLiteral(" \t"));
+    QStringList trimmed;
+    for (int i = 1; i <= 10; ++i)
+        trimmed.append(QStringLiteral("q") + QString::number(i));
+    QTest::newRow("texts trimmed")
+        << LaunchValues{Recorder, -5, QStringLiteral(" para "), 0, QStringLiteral(" 标题  "), padded}
+        << LaunchIdentity{QStringLiteral(" u02 "), QStringLiteral("\t李四 "), QStringLiteral(" Provider=SQLite;Data Source=b.db ")}
+        << (QStringList{QStringLiteral("u02"), QStringLiteral("李四"), QStringLiteral("para"), QStringLiteral("标题")}
+            + trimmed + QStringList{QStringLiteral("Provider=SQLite;Data Source=b.db")});
+
+    // Null and missing values arrive as pointers to empty strings.
+    QTest::newRow("empty, never null")
+        << LaunchValues{Recorder, 0, QString(), 0, QString(), {QString(), QStringLiteral("   ")}}
+        << LaunchIdentity{} << QStringList(15, QString());
+}
+
+void tst_PluginHost::launchPassesTwentyArguments()
+{
+    QFETCH(LaunchValues, values);
+    QFETCH(LaunchIdentity, identity);
+    QFETCH(QStringList, expectedTexts);
+
+    QCOMPARE(m_host->launch(values, identity), PluginHost::LaunchResult::Called);
+
+    const RecorderProbe probe(recorderPath());
+    QVERIFY(probe.isValid());
+    QCOMPARE(probe.callCount(), 1);
+    QCOMPARE(probe.host(0), static_cast<const void *>(m_host->hostInterface()));
+    QCOMPARE(probe.integer(0, 2), 0);
+    QCOMPARE(probe.integer(0, 3), values.formId);
+    QCOMPARE(probe.integer(0, 4), 0);
+    QCOMPARE(probe.integer(0, 5), values.formType);
+    QCOMPARE(recordedTexts(probe, 0), expectedTexts);
+    QCOMPARE(m_messages->count(), 0);
+}
+
+void tst_PluginHost::callDllFormUsesLoginContext()
+{
+    CallDllForm(Recorder, 12, QStringLiteral("fp"), 4, QStringLiteral("采购"), {QStringLiteral("a"), QStringLiteral("b")});
+
+    const RecorderProbe probe(recorderPath());
+    QCOMPARE(probe.callCount(), 1);
+    QCOMPARE(probe.integer(0, 3), 12);
+    QCOMPARE(probe.integer(0, 5), 4);
+    QCOMPARE(probe.text(0, 6), QStringLiteral("u01"));
+    QCOMPARE(probe.text(0, 7), QStringLiteral("张三"));
+    QCOMPARE(probe.text(0, 8), QStringLiteral("fp"));
+    QCOMPARE(probe.text(0, 9), QStringLiteral("采购"));
+    QCOMPARE(probe.text(0, 10), QStringLiteral("a"));
+    QCOMPARE(probe.text(0, 11), QStringLiteral("b"));
+    QCOMPARE(probe.text(0, 19), QString());
+    QCOMPARE(probe.text(0, 20), QStringLiteral("Provider=SQLite;Data Source=site.db"));
+}
+
+void tst_PluginHost::openModuleReadsLaunchRecord_data()
+{
+    QTest::addColumn<bool>("fromMemTable");
+    QTest::addColumn<bool>("close");
+    QTest::newRow("MemTable, open") << true << false;
+    QTest::newRow("MemTable, close") << true << true;
+    QTest::newRow("query record, open") << false << false;
+    QTest::newRow("query record, close") << false << true;
+}
+
+void tst_PluginHost::openModuleReadsLaunchRecord()
+{
+    QFETCH(bool, fromMemTable);
+    QFETCH(bool, close);
+
+    QVariantMap values{{QStringLiteral("FormFile"), QStringLiteral("  Recorder.dll ")},
+                       {QStringLiteral("FormID"), 21},
+                       {QStringLiteral("FormType"), 2},
+                       {QStringLiteral("FormName"), QStringLiteral(" 库存查询 ")},
+                       {QStringLiteral("FormPara"), QStringLiteral("main ")},
+                       {QStringLiteral("FormPara2"), QStringLiteral(" two")},
+                       {QStringLiteral("FormPara10"), QStringLiteral("ten")},
+                       {QStringLiteral("FormPara11"), QStringLiteral("eleven-never-passed")},
+                       {QStringLiteral("ModuleID"), QStringLiteral("M01  ")},
+                       {QStringLiteral("ModuleSubID"), QStringLiteral("S01")},
+                       {QStringLiteral("sbID"), QStringLiteral("M01S01")}};
+    MemTable table;
+    fillMemTable(table, launchColumns(), values);
+    const QSqlRecord record = sqlRecord(launchColumns(), values);
+    const RowReader row = fromMemTable ? RowReader(table) : RowReader(record);
+    if (close)
+        CloseModule(row);
+    else
+        QVERIFY(OpenModule(row));
+
+    const RecorderProbe probe(recorderPath());
+    QCOMPARE(probe.callCount(), 1);
+    QCOMPARE(probe.integer(0, 3), close ? 10000 : 21);
+    QCOMPARE(probe.integer(0, 5), 2);
+    const QStringList expected{QStringLiteral("u01"), QStringLiteral("张三"), QStringLiteral("main"),
+                               QStringLiteral("库存查询"), QString(), QStringLiteral("two"), QString(), QString(),
+                               QString(), QString(), QString(), QString(), QString(), QStringLiteral("ten"),
+                               QStringLiteral("Provider=SQLite;Data Source=site.db")};
+    QCOMPARE(recordedTexts(probe, 0), expected);
+}
+
+void tst_PluginHost::missingColumnRaisesBeforeLoading_data()
+{
+    QTest::addColumn<QString>("missing");
+    QTest::newRow("FormType, read first") << QStringLiteral("formtype");
+    QTest::newRow("FormPara7") << QStringLiteral("FORMPARA7");
+    QTest::newRow("FormFile, read last") << QStringLiteral("formFile");
+}
+
+void tst_PluginHost::missingColumnRaisesBeforeLoading()
+{
+    QFETCH(QString, missing);
+    QStringList columns = launchColumns();
+    QVERIFY(columns.removeOne(missing));
+    const QVariantMap values{{QStringLiteral("FormFile"), Recorder}, {QStringLiteral("FormID"), 1}};
+    MemTable table;
+    fillMemTable(table, columns, values);
+    const QSqlRecord record = sqlRecord(columns, values);
+
+    QVERIFY_THROWS_EXCEPTION(AppError, OpenModule(table));
+    QVERIFY_THROWS_EXCEPTION(AppError, CloseModule(record));
+    QVERIFY(!m_host->loader().lastResult(Recorder).has_value());
+    QCOMPARE(m_host->loader().loadCount(recorderPath()), 0);
+}
+
+void tst_PluginHost::libraryThatCannotBeOpened_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("fixture"); // installed as fileName; empty: none
+    QTest::addColumn<QByteArray>("content"); // written as fileName when no fixture
+    QTest::addColumn<PluginLoadStatus>("status");
+    QTest::addColumn<QString>("reasonPart");
+
+    QTest::newRow("missing") << QStringLiteral("Nowhere.dll") << QString() << QByteArray()
+                             << PluginLoadStatus::NotFound << QStringLiteral("Nowhere.dll");
+    QTest::newRow("not a library") << QStringLiteral("Broken.dll") << QString() << QByteArray("MZ this is no ELF file")
+                                   << PluginLoadStatus::CannotLoad << QStringLiteral("Broken.dll");
+    QTest::newRow("no GetDllForm") << QStringLiteral("NoEntry.dll") << QStringLiteral("PvTestNoEntry") << QByteArray()
+                                   << PluginLoadStatus::MissingExport << QStringLiteral("GetDllForm");
+    QTest::newRow("other SDK major version") << QStringLiteral("Other.dll") << QStringLiteral("PvTestOtherSdk")
+                                             << QByteArray() << PluginLoadStatus::IncompatibleVersion
+                                             << QStringLiteral("SDK 2.0");
+    QTest::newRow("no SDK version") << QStringLiteral("NoVersion.dll") << QStringLiteral("PvTestNoVersion")
+                                    << QByteArray() << PluginLoadStatus::IncompatibleVersion
+                                    << QStringLiteral("PvSdkVersion");
+    QTest::newRow("climbs out") << QStringLiteral("..\\Recorder.so") << QString() << QByteArray()
+                                << PluginLoadStatus::Refused << QStringLiteral("..\\Recorder.so");
+    QTest::newRow("climbs out through a folder") << QStringLiteral("plugins/../../Recorder.so") << QString()
+                                                 << QByteArray() << PluginLoadStatus::Refused
+                                                 << QStringLiteral("plugins/../../Recorder.so");
+    QTest::newRow("absolute path") << QStringLiteral("{root}/Recorder.so") << QString() << QByteArray()
+                                   << PluginLoadStatus::Refused << QStringLiteral("/Recorder.so");
+}
+
+void tst_PluginHost::libraryThatCannotBeOpened()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QString, fixture);
+    QFETCH(QByteArray, content);
+    QFETCH(PluginLoadStatus, status);
+    QFETCH(QString, reasonPart);
+
+    fileName.replace(QStringLiteral("{root}"), m_folder->path());
+    if (!fixture.isEmpty())
+        installFixturePlugin(*m_folder, fixture, Site + fileName);
+    else if (!content.isEmpty())
+        m_folder->writeFile(Site + fileName, content);
+
+    const PluginHost::LaunchResult result = m_host->launch({fileName, 1, {}, 0, QStringLiteral("x"), {}}, {});
+
+    const std::optional<PluginLoadResult> loaded = m_host->loader().lastResult(fileName);
+    QVERIFY(loaded.has_value());
+    QCOMPARE(loaded->status, status);
+    QVERIFY2(loaded->reason.contains(reasonPart), qPrintable(loaded->reason));
+    if (status == PluginLoadStatus::MissingExport) {
+        // Nothing shown; the main window still hides its background picture.
+        QCOMPARE(result, PluginHost::LaunchResult::NoEntryPoint);
+        QCOMPARE(m_messages->count(), 0);
+    } else {
+        QCOMPARE(result, PluginHost::LaunchResult::NotLoaded);
+        QCOMPARE(m_messages->count(), 1);
+        QCOMPARE(m_messages->last().text, QStringLiteral("打不开文件") + fileName + QStringLiteral("！"));
+        QCOMPARE(m_messages->last().caption, QStringLiteral("错误"));
+        QCOMPARE(m_messages->last().icon, MessageIcon::Error);
+        QCOMPARE(m_messages->last().buttons, MessageButtons::Ok);
+    }
+    // The library a climbing name reaches was never loaded.
+    QVERIFY(!RecorderProbe(m_folder->filePath(RecorderSo)).isValid());
+}
+
+void tst_PluginHost::closeModuleOnMissingLibraryNamesTheFile()
+{
+    const QVariantMap values{{QStringLiteral("FormFile"), QStringLiteral(" Gone.dll ")}, {QStringLiteral("FormID"), 3}};
+    MemTable table;
+    fillMemTable(table, launchColumns(), values);
+    CloseModule(table);
+    QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("打不开文件Gone.dll！")});
+}
+
+void tst_PluginHost::libraryNameResolution_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QStringList>("installed"); // "fixture=target" pairs
+    QTest::addColumn<QString>("loadedFile");
+
+    QTest::newRow(".dll falls back to .so") << QStringLiteral("Recorder.dll") << QStringList() << RecorderSo;
+    QTest::newRow("letter case of the name") << QStringLiteral("RECORDER.DLL") << QStringList() << RecorderSo;
+    QTest::newRow("letter case of the folder") << QStringLiteral("Modules\\Sales.dll")
+                                               << QStringList{QStringLiteral("PvTestRecorder=modules/Sales.so")}
+                                               << QStringLiteral("modules/Sales.so");
+    QTest::newRow("exact name first") << QStringLiteral("Both.dll")
+                                      << QStringList{QStringLiteral("PvTestRecorder=Both.dll"),
+                                                     QStringLiteral("PvTestNoEntry=Both.so")}
+                                      << QStringLiteral("Both.dll");
+    QTest::newRow("a .so name is taken as it is") << RecorderSo << QStringList() << RecorderSo;
+}
+
+void tst_PluginHost::libraryNameResolution()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QStringList, installed);
+    QFETCH(QString, loadedFile);
+    for (const QString &pair : installed)
+        installFixturePlugin(*m_folder, pair.section(u'=', 0, 0), Site + pair.section(u'=', 1));
+
+    QCOMPARE(m_host->launch({fileName, 1, {}, 0, QStringLiteral("x"), {}}, {}), PluginHost::LaunchResult::Called);
+    const std::optional<PluginLoadResult> loaded = m_host->loader().lastResult(fileName);
+    QVERIFY(loaded.has_value());
+    QCOMPARE(loaded->path, sitePath(loadedFile));
+    QCOMPARE(RecorderProbe(loaded->path).callCount(), 1);
+    QCOMPARE(m_messages->count(), 0);
+}
+
+void tst_PluginHost::loadingTwiceCallsTwice()
+{
+    const LaunchValues values{Recorder, 5, {}, 0, QStringLiteral("x"), {}};
+    QCOMPARE(m_host->launch(values, {}), PluginHost::LaunchResult::Called);
+    QCOMPARE(m_host->launch(values, {}), PluginHost::LaunchResult::Called);
+    QCOMPARE(m_host->loader().loadCount(recorderPath()), 2);
+    // One copy of the library: both calls reached the same state.
+    QCOMPARE(RecorderProbe(recorderPath()).callCount(), 2);
+}
+
+void tst_PluginHost::noHostRaises()
+{
+    m_host.reset();
+    QVERIFY_THROWS_EXCEPTION(AppError, CallDllForm(Recorder, 1, {}, 0, {}, {}));
+}
+
+void tst_PluginHost::messagesFromAnotherThreadArriveOnMainThread()
+{
+    const PvHostInterface *host = m_host->hostInterface();
+    int32_t removeTab = -1;
+    int32_t moduleOpened = -1;
+    int32_t unknown = -1;
+    std::thread worker([&] {
+        removeTab = host->postMessage(host->host, PV_MSG_REMOVE_ACTIVE_TAB);
+        moduleOpened = host->postMessage(host->host, PV_MSG_MODULE_OPENED);
+        unknown = host->postMessage(host->host, 0x0400);
+    });
+    worker.join();
+    QCOMPARE(removeTab, 1);
+    QCOMPARE(moduleOpened, 1);
+    QCOMPARE(unknown, 0);
+    QTRY_COMPARE(m_receiver->received.size(), 2);
+    QCOMPARE(m_receiver->received.at(0).type, PluginHost::messageEventType(0x0464));
+    QCOMPARE(m_receiver->received.at(1).type, PluginHost::messageEventType(0x04C8));
+    QCOMPARE(m_receiver->received.at(0).thread, QThread::currentThread());
+    QCOMPARE(m_receiver->received.at(1).thread, QThread::currentThread());
+}
+
+void tst_PluginHost::addMdiChildPlacesAndClosesForm()
+{
+    const PvHostInterface *host = m_host->hostInterface();
+    QCOMPARE(host->size, static_cast<uint32_t>(sizeof(PvHostInterface)));
+    QCOMPARE(host->version, PV_HOST_INTERFACE_VERSION);
+    QCOMPARE(host->addMdiChild(host->host, nullptr, PV_MDI_NORMAL), 0);
+
+    auto *form = new QWidget;
+    form->setWindowTitle(QStringLiteral("销售订单"));
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<QWidget> formGuard(form);
+    QCOMPARE(host->addMdiChild(host->host, form, PV_MDI_MAXIMIZED), 1);
+    QCOMPARE(m_mdiArea->subWindowList().size(), 1);
+    QPointer<QMdiSubWindow> subWindow = m_mdiArea->subWindowList().constFirst();
+    QCOMPARE(subWindow->widget(), form);
+    QCOMPARE(subWindow->windowTitle(), QStringLiteral("销售订单"));
+    QVERIFY(subWindow->isMaximized());
+
+    auto *other = new QWidget;
+    other->setWindowTitle(QStringLiteral("其他"));
+    QCOMPARE(host->addMdiChild(host->host, other, PV_MDI_NORMAL), 1);
+    QCOMPARE(m_mdiArea->activeSubWindow()->widget(), other);
+    // The same form again: brought forward, not placed twice.
+    QCOMPARE(host->addMdiChild(host->host, form, PV_MDI_NORMAL), 1);
+    QCOMPARE(m_mdiArea->subWindowList().size(), 2);
+    QCOMPARE(m_mdiArea->activeSubWindow(), subWindow.data());
+
+    // The form closing itself takes its sub-window with it.
+    form->close();
+    QTRY_VERIFY(subWindow.isNull());
+    QVERIFY(formGuard.isNull());
+    QCOMPARE(m_mdiArea->subWindowList().size(), 1);
+
+    // Closing the sub-window closes the form.
+    QPointer<QWidget> otherGuard(other);
+    other->setAttribute(Qt::WA_DeleteOnClose);
+    m_mdiArea->subWindowList().constFirst()->close();
+    QTRY_VERIFY(otherGuard.isNull());
+    QTRY_COMPARE(m_mdiArea->subWindowList().size(), 0);
+}
+
+void tst_PluginHost::passwordHashTextThroughInterface()
+{
+    const PvHostInterface *host = m_host->hostInterface();
+    // "secret" under the default password key; made with
+    // printf secret | openssl enc -aes-128-ecb -K 716d76263733393129287e2b3d3f7c78 | xxd -p -u
+    const QString expected = QStringLiteral("0A98463ABA59A83537883E5976EC0F54");
+    const std::u16string password = u"  secret ";
+    QCOMPARE(host->passwordHashText(host->host, password.c_str(), nullptr, 0), int32_t(expected.size()));
+    char16_t small[4] = {u'x', u'x', u'x', u'x'};
+    QCOMPARE(host->passwordHashText(host->host, password.c_str(), small, 4), int32_t(expected.size()));
+    QCOMPARE(small[0], u'x'); // too small: nothing written
+    std::u16string buffer(64, u'x');
+    QCOMPARE(host->passwordHashText(host->host, password.c_str(), buffer.data(), 64), int32_t(expected.size()));
+    QCOMPARE(QString::fromUtf16(buffer.c_str()), expected);
+    QCOMPARE(host->passwordHashText(host->host, u"", buffer.data(), 64), 0);
+    QCOMPARE(buffer[0], u'\0');
+}
+
+void tst_PluginHost::showMessageThroughInterface()
+{
+    const PvHostInterface *host = m_host->hostInterface();
+    m_messages->enqueue(MessageAnswer::No);
+    QCOMPARE(host->showMessage(host->host, u"保存吗？", u"提示信息", PV_ICON_QUESTION, PV_BUTTONS_YES_NO), PV_ANSWER_NO);
+    QCOMPARE(m_messages->count(), 1);
+    QCOMPARE(m_messages->last().text, QStringLiteral("保存吗？"));
+    QCOMPARE(m_messages->last().caption, QStringLiteral("提示信息"));
+    QCOMPARE(m_messages->last().icon, MessageIcon::Question);
+    QCOMPARE(m_messages->last().buttons, MessageButtons::YesNo);
+}
+
+void tst_PluginHost::launchModuleThroughInterface()
+{
+    const PvHostInterface *host = m_host->hostInterface();
+    PvLaunchRecord record{};
+    record.size = sizeof(PvLaunchRecord);
+    record.formFile = u"Recorder.dll";
+    record.formId = 8;
+    record.formType = 1;
+    record.formName = u" 客户资料 ";
+    record.formPara = u"";
+    for (const char16_t *&para : record.formParas)
+        para = u"v";
+    QCOMPARE(host->launchModule(host->host, &record), 1);
+    const RecorderProbe probe(recorderPath());
+    QCOMPARE(probe.callCount(), 1);
+    QCOMPARE(probe.integer(0, 3), 8);
+    QCOMPARE(probe.text(0, 6), QStringLiteral("u01"));
+    QCOMPARE(probe.text(0, 9), QStringLiteral("客户资料"));
+    QCOMPARE(probe.text(0, 19), QStringLiteral("v"));
+
+    record.size = sizeof(PvLaunchRecord) - 1; // a record this host does not know
+    QCOMPARE(host->launchModule(host->host, &record), 0);
+    record.size = sizeof(PvLaunchRecord);
+    record.formFile = u"Missing.dll";
+    QCOMPARE(host->launchModule(host->host, &record), 0);
+    QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("打不开文件Missing.dll！")});
+    QCOMPARE(probe.callCount(), 1);
+}
+
+void tst_PluginHost::hasModuleRight_data()
+{
+    QTest::addColumn<DbBackend>("backend");
+    QTest::addColumn<QString>("userId");
+    QTest::addColumn<QString>("moduleKey");
+    QTest::addColumn<bool>("expected");
+
+    const QList<QPair<const char *, DbBackend>> backends{{"sqlite", DbBackend::Sqlite}, {"postgres", DbBackend::Postgres}};
+    for (const auto &[name, backend] : backends) {
+        QTest::addRow("%s: direct right", name) << backend << QStringLiteral("u01") << QStringLiteral("M01S01") << true;
+        QTest::addRow("%s: key and user trimmed", name) << backend << QStringLiteral(" u01 ") << QStringLiteral("  M01S01 ") << true;
+        QTest::addRow("%s: right through a role only", name) << backend << QStringLiteral("u01") << QStringLiteral("M01S02") << false;
+        QTest::addRow("%s: another user's right", name) << backend << QStringLiteral("u01") << QStringLiteral("M02S01") << false;
+        QTest::addRow("%s: key split elsewhere", name) << backend << QStringLiteral("u01") << QStringLiteral("M0S1") << false;
+        QTest::addRow("%s: quote in the user id", name) << backend << QStringLiteral("u01' or '1'='1") << QStringLiteral("M01S01") << false;
+    }
+}
+
+void tst_PluginHost::hasModuleRight()
+{
+    QFETCH(DbBackend, backend);
+    QFETCH(QString, userId);
+    QFETCH(QString, moduleKey);
+    QFETCH(bool, expected);
+
+    TestDatabase test(backend);
+    Database &db = test.db();
+    const QStringList inserts{
+        QStringLiteral("insert into SY_Purview (UserID, ModuleID, ModuleSubID) values ('u01', 'M01', 'S01')"),
+        QStringLiteral("insert into SY_Purview (UserID, ModuleID, ModuleSubID) values ('u02', 'M02', 'S01')"),
+        QStringLiteral("insert into SY_Purview (UserID, ModuleID, ModuleSubID) values ('u01', 'M0', 'S1x')"),
+        QStringLiteral("insert into sy_user_role (UserId, roleId) values ('u01', 'R1')"),
+        QStringLiteral("insert into sy_role_right (roleId, ModuleID, ModuleSubID) values ('R1', 'M01', 'S02')"),
+    };
+    for (const QString &insert : inserts)
+        DbQuery::execute(db, insert);
+
+    QCOMPARE(HasModuleRight(db, userId, moduleKey), expected);
+    if (expected) {
+        QCOMPARE(m_messages->count(), 0);
+    } else {
+        QCOMPARE(m_messages->count(), 1);
+        QCOMPARE(m_messages->last().text, QStringLiteral("对不起，您没有此模块的权限!"));
+        QCOMPARE(m_messages->last().caption, QStringLiteral("提示信息"));
+        QCOMPARE(m_messages->last().buttons, MessageButtons::Ok);
+    }
+}
+
+void tst_PluginHost::downloadPicFile_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("subFolder");
+    QTest::addColumn<QVariant>("blob");
+    QTest::addColumn<QString>("blobColumn");
+    QTest::addColumn<bool>("skipIfPresent");
+    QTest::addColumn<QByteArray>("present");  // file content before the call; empty: no file
+    QTest::addColumn<bool>("expected");
+    QTest::addColumn<bool>("message");
+    QTest::addColumn<QString>("target");      // relative path checked afterwards
+    QTest::addColumn<QByteArray>("content");  // expected content; empty: no file
+
+    const QByteArray bmp = pictureBytes("BMP");
+    const QByteArray jpeg = pictureBytes("JPEG");
+    const QByteArray png = pictureBytes("PNG");
+    const QString pic = QStringLiteral("Pic");
+    QTest::newRow("bitmap") << QStringLiteral("a.bmp") << QString() << QVariant(bmp) << pic << false << QByteArray()
+                            << true << false << QStringLiteral("a.bmp") << bmp;
+    QTest::newRow("upper-case BMP is a bitmap") << QStringLiteral("A.BMP") << QString() << QVariant(bmp) << pic << false
+                                                << QByteArray() << true << false << QStringLiteral("A.BMP") << bmp;
+    QTest::newRow("upper-case BMP holding a JPEG") << QStringLiteral("A.BMP") << QString() << QVariant(jpeg) << pic
+                                                   << false << QByteArray() << false << true << QStringLiteral("A.BMP")
+                                                   << QByteArray();
+    QTest::newRow("png name is a JPEG picture") << QStringLiteral("p.png") << QString() << QVariant(jpeg) << pic << false
+                                                << QByteArray() << true << false << QStringLiteral("p.png") << jpeg;
+    QTest::newRow("png name holding a PNG") << QStringLiteral("p.png") << QString() << QVariant(png) << pic << false
+                                            << QByteArray() << false << true << QStringLiteral("p.png") << QByteArray();
+    QTest::newRow("skip when present") << QStringLiteral("s.jpg") << QString() << QVariant(jpeg) << pic << true
+                                       << QByteArray("old") << true << false << QStringLiteral("s.jpg") << QByteArray("old");
+    QTest::newRow("replace when not skipping") << QStringLiteral("s.jpg") << QString() << QVariant(jpeg) << pic << false
+                                               << QByteArray("old") << true << false << QStringLiteral("s.jpg") << jpeg;
+    QTest::newRow("null blob") << QStringLiteral("n.bmp") << QString() << QVariant(QMetaType(QMetaType::QByteArray))
+                               << pic << false << QByteArray() << false << false << QStringLiteral("n.bmp") << QByteArray();
+    QTest::newRow("sub-folders created") << QStringLiteral("f.bmp") << QStringLiteral("image\\flow\\") << QVariant(bmp)
+                                         << pic << false << QByteArray() << true << false
+                                         << QStringLiteral("image/flow/f.bmp") << bmp;
+    QTest::newRow("existing folder of another case") << QStringLiteral("c.bmp") << QStringLiteral("IMAGE\\")
+                                                     << QVariant(bmp) << pic << false << QByteArray("x") << true << false
+                                                     << QStringLiteral("Image/c.bmp") << bmp;
+    QTest::newRow("file name climbs out") << QStringLiteral("..\\evil.bmp") << QString() << QVariant(bmp) << pic << false
+                                          << QByteArray() << false << true << QStringLiteral("evil.bmp") << QByteArray();
+    QTest::newRow("sub-folder climbs out") << QStringLiteral("evil.bmp") << QStringLiteral("image\\..\\..\\")
+                                           << QVariant(bmp) << pic << false << QByteArray() << false << true
+                                           << QStringLiteral("evil.bmp") << QByteArray();
+    QTest::newRow("missing column") << QStringLiteral("m.bmp") << QString() << QVariant(bmp) << QStringLiteral("Nope")
+                                    << false << QByteArray() << false << true << QStringLiteral("m.bmp") << QByteArray();
+}
+
+void tst_PluginHost::downloadPicFile()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QString, subFolder);
+    QFETCH(QVariant, blob);
+    QFETCH(QString, blobColumn);
+    QFETCH(bool, skipIfPresent);
+    QFETCH(QByteArray, present);
+    QFETCH(bool, expected);
+    QFETCH(bool, message);
+    QFETCH(QString, target);
+    QFETCH(QByteArray, content);
+
+    if (!present.isEmpty()) {
+        const QString existing = subFolder.isEmpty() ? fileName : QStringLiteral("Image/other.txt");
+        m_folder->writeFile(Site + existing, present);
+    }
+    QSqlRecord record;
+    QSqlField field(QStringLiteral("PIC"), QMetaType(QMetaType::QByteArray));
+    field.setValue(blob);
+    record.append(field);
+
+    QCOMPARE(DownloadPicFile(fileName, record, blobColumn, subFolder, skipIfPresent), expected);
+    if (message) {
+        QCOMPARE(m_messages->count(), 1);
+        QCOMPARE(m_messages->last().text, QStringLiteral("下载图标文件失败!"));
+        QCOMPARE(m_messages->last().caption, QStringLiteral("提示信息"));
+    } else {
+        QCOMPARE(m_messages->count(), 0);
+    }
+    if (content.isEmpty()) {
+        QVERIFY(!QFileInfo::exists(sitePath(target)));
+        QVERIFY(!QFileInfo::exists(m_folder->filePath(target))); // one level up
+    } else {
+        QCOMPARE(m_folder->readFile(Site + target), content);
+    }
+}
+
+QTEST_MAIN(tst_PluginHost)
+#include "tst_pluginhost.moc"
