@@ -69,6 +69,7 @@ QString ShellStyleSheet()
                "QLineEdit, QComboBox { background-color: white; border: 1px solid rgb(200, 205, 212);"
                " border-radius: 3px; padding: 2px 4px; }\n"
                "QLineEdit:focus, QComboBox:focus { border-color: rgb(0, 120, 215); }\n"
+               "QComboBox::drop-down { border: none; width: 20px; }\n"
                "QPushButton { background-color: white; border: 1px solid rgb(190, 196, 204);"
                " border-radius: 3px; padding: 4px 14px; }\n"
                "QPushButton:hover { background-color: rgb(235, 242, 252); border-color: rgb(0, 120, 215); }\n"
