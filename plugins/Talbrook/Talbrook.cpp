@@ -1,42 +1,20 @@
-// GetDllForm of the home page: form 1 is the home page; other FormIDs show nothing.
+// The home page: form 1; other FormIDs show nothing.
 
 #include "HomePage.h"
 
-#include <palvenor/plugin.h>
-#include <palvenorqt/HostClient.h>
-#include <palvenorqt/OpenForms.h>
-
-PV_DECLARE_PLUGIN()
+#include <palvenorqt/QtPlugin.h>
 
 namespace {
 
 constexpr int HomePageForm = 1;
 
-OpenForms &openForms()
+OpenForms::Form createForm(const HostClient &, const LaunchArgs &args)
 {
-    static OpenForms forms;
-    return forms;
+    if (args.formId != HomePageForm)
+        return {};
+    return {new HomePage(args), PV_MDI_MAXIMIZED};
 }
 
 } // namespace
 
-void GetDllForm(const PvHostInterface *host, int32_t, int32_t formId, int32_t, int32_t formType,
-                const char16_t *userId, const char16_t *userName, const char16_t *formPara, const char16_t *title,
-                const char16_t *formPara1, const char16_t *formPara2, const char16_t *formPara3,
-                const char16_t *formPara4, const char16_t *formPara5, const char16_t *formPara6,
-                const char16_t *formPara7, const char16_t *formPara8, const char16_t *formPara9,
-                const char16_t *formPara10, const char16_t *connectionString)
-{
-    const HostClient client(host);
-    const char16_t *const formParas[10] = {formPara1, formPara2, formPara3, formPara4, formPara5,
-                                           formPara6, formPara7, formPara8, formPara9, formPara10};
-    const LaunchArgs args = LaunchArgs::fromCall(formId, formType, userId, userName, formPara, title, formParas,
-                                                 connectionString);
-    client.guarded([&] {
-        openForms().dispatch(client, args, [](const LaunchArgs &launch) {
-            if (launch.formId != HomePageForm)
-                return OpenForms::Form{};
-            return OpenForms::Form{new HomePage(launch), PV_MDI_MAXIMIZED};
-        });
-    });
-}
+PV_QT_PLUGIN(createForm)

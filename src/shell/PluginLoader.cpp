@@ -44,6 +44,15 @@ QString PluginLoader::resolveLibraryPath(const QString &fileName)
     return {};
 }
 
+bool PluginLoader::libraryExists(const QString &fileName)
+{
+    try {
+        return !resolveLibraryPath(fileName).isEmpty();
+    } catch (const AppError &) {
+        return false;
+    }
+}
+
 PluginLoadResult PluginLoader::load(const QString &fileName)
 {
     PluginLoadResult result = loadResolved(fileName);

@@ -43,6 +43,9 @@ public:
     // The absolute path that load() would open: empty when neither name exists. Throws
     // AppError for a name that leaves the program folder.
     static QString resolveLibraryPath(const QString &fileName);
+    // Whether load() would find a file for the name (the home page is offered only then);
+    // false, never an exception, for a name that leaves the program folder.
+    static bool libraryExists(const QString &fileName);
 
 private:
     PluginLoadResult loadResolved(const QString &fileName);

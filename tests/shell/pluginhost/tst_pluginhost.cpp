@@ -362,6 +362,7 @@ void tst_PluginHost::libraryThatCannotBeOpened()
     else if (!content.isEmpty())
         m_folder->writeFile(Site + fileName, content);
 
+    QCOMPARE(PluginLoader::libraryExists(fileName), status != PluginLoadStatus::NotFound && status != PluginLoadStatus::Refused);
     const PluginHost::LaunchResult result = m_host->launch({fileName, 1, {}, 0, QStringLiteral("x"), {}}, {});
 
     const std::optional<PluginLoadResult> loaded = m_host->loader().lastResult(fileName);
@@ -419,6 +420,7 @@ void tst_PluginHost::libraryNameResolution()
     for (const QString &pair : installed)
         installFixturePlugin(*m_folder, pair.section(u'=', 0, 0), Site + pair.section(u'=', 1));
 
+    QVERIFY(PluginLoader::libraryExists(fileName));
     QCOMPARE(m_host->launch({fileName, 1, {}, 0, QStringLiteral("x"), {}}, {}), PluginHost::LaunchResult::Called);
     const std::optional<PluginLoadResult> loaded = m_host->loader().lastResult(fileName);
     QVERIFY(loaded.has_value());
