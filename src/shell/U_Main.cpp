@@ -284,6 +284,7 @@ void TfrmMain::connectLink()
         linked = false;
     }
     if (!linked) {
+        ADOConnString.clear();
         MessageBoxes::show(this, QStringLiteral("通讯服务器连接错误！"), InfoCaption, MessageIcon::Error);
         requestClose();
     }

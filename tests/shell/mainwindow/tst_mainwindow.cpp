@@ -1,0 +1,576 @@
+#include "MessageRecorder.h"
+#include "PluginTestSupport.h"
+#include "TempProgramFolder.h"
+#include "TestDatabase.h"
+#include "app/LoginContext.h"
+#include "data/Database.h"
+#include "data/DbQuery.h"
+#include "data/MemTable.h"
+#include "shell/KeepAlive.h"
+#include "shell/ModuleTabBar.h"
+#include "shell/NavBar.h"
+#include "shell/OpenFormRegistry.h"
+#include "shell/PluginHost.h"
+#include "shell/U_Main.h"
+
+#include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const QString SysCaption = QStringLiteral("企业管理软件");
+const QString HomeCaption = QStringLiteral("我的首页");
+const QString LongKeyModuleSub = QStringLiteral("S0123456789ABCDEFGHIJ"); // with "ML" a key of 23
+const QString LongCaption = QStringLiteral("长").repeated(61);
+
+void fillSite(Database &db)
+{
+    const QStringList statements{
+        QStringLiteral("insert into SY_User (UserID, PassWord, Valid, UserName, CanDesign, moduleInfo) values ('u01', '', 'Y', '张三', 0, '')"),
+        QStringLiteral("insert into SY_User (UserID, PassWord, Valid, UserName, CanDesign, moduleInfo) values ('ADMIN', '', 'Y', '管理员', 1, '')"),
+        QStringLiteral("insert into SY_User (UserID, PassWord, Valid, UserName, CanDesign, moduleInfo) values ('u09', '', 'N', '离职', 1, '')"),
+        QStringLiteral("insert into SY_ModuleMain (ModuleID, ModuleName, Idx) values ('M01', '销售管理', 1)"),
+        QStringLiteral("insert into SY_ModuleMain (ModuleID, ModuleName, Idx) values ('M02', '采购管理', 2)"),
+        QStringLiteral("insert into SY_ModuleMain (ModuleID, ModuleName, Idx) values ('ML', '长名模块', 3)"),
+        QStringLiteral("insert into SY_ModuleSub (ModuleID, ModuleSubID, FormName, FormFile, FormID, FormType, Idx, IsValid)"
+                       " values ('M01', 'S01', '销售订单', 'Demomods.dll', 1, 0, 1, 1)"),
+        QStringLiteral("insert into SY_ModuleSub (ModuleID, ModuleSubID, FormName, FormFile, FormID, FormType, Idx, IsValid)"
+                       " values ('M01', 'S02', '共用标题', 'Demomods.dll', 2, 0, 2, 1)"),
+        QStringLiteral("insert into SY_ModuleSub (ModuleID, ModuleSubID, FormName, FormFile, FormID, FormType, Idx, IsValid)"
+                       " values ('M01', 'S03', '共用标题', 'Demomods.dll', 3, 0, 3, 1)"),
+        QStringLiteral("insert into SY_ModuleSub (ModuleID, ModuleSubID, FormName, FormFile, FormID, FormType, Idx, IsValid)"
+                       " values ('M02', 'S01', '采购订单', 'Demomods.dll', 4, 0, 1, 1)"),
+        QStringLiteral("insert into SY_ModuleSub (ModuleID, ModuleSubID, FormName, FormFile, FormID, FormType, Idx, IsValid)"
+                       " values ('ML', '%1', '长键模块', 'Demomods.dll', 5, 0, 1, 1)")
+            .arg(LongKeyModuleSub),
+        QStringLiteral("insert into SY_ModuleSub (ModuleID, ModuleSubID, FormName, FormFile, FormID, FormType, Idx, IsValid)"
+                       " values ('ML', 'S02', '%1', 'Demomods.dll', 6, 0, 2, 1)")
+            .arg(LongCaption),
+    };
+    for (const QString &statement : statements)
+        DbQuery::execute(db, statement);
+    for (const QString &user : {QStringLiteral("u01"), QStringLiteral("ADMIN")}) {
+        DbQuery::execute(db,
+                         QStringLiteral("insert into SY_Purview (UserID, ModuleID, ModuleSubID)"
+                                        " select :userId, ModuleID, ModuleSubID from SY_ModuleSub"),
+                         {{QStringLiteral("userId"), user}});
+    }
+}
+
+// A site with the demo modules and the home page, a database, and a main window logged in
+// as u01 (without the link and login dialogs, which have tests of their own).
+class Site
+{
+public:
+    Site()
+    {
+        installShippedPlugin(folder, QStringLiteral("Demomods"), QStringLiteral("Demomods.dll"));
+        installShippedPlugin(folder, QStringLiteral("Talbrook"), QStringLiteral("Talbrook.dll"));
+        fillSite(test.db());
+        window = std::make_unique<TfrmMain>();
+        window->SysCaption = SysCaption;
+        window->ADOConnString = test.connectionString();
+        loginContext().connectionString = test.connectionString();
+    }
+
+    // Logs in and shows the window; its first show opens the home page.
+    bool open(const QString &userId = QStringLiteral("u01"), const QString &userName = QStringLiteral("张三"))
+    {
+        if (!window->ConnectDatabase())
+            return false;
+        window->LoginSucceeded(userId, userName);
+        window->show();
+        return QTest::qWaitForWindowExposed(window.get())
+            && QTest::qWaitFor([this] { return tabs()->count() == 1 && subWindow(HomeCaption); });
+    }
+
+    ModuleTabBar *tabs() const { return window->cxTabControl1(); }
+
+    QMdiSubWindow *subWindow(const QString &caption) const
+    {
+        for (QMdiSubWindow *sub : window->mdiArea()->subWindowList()) {
+            if (sub->windowTitle() == caption)
+                return sub;
+        }
+        return nullptr;
+    }
+
+    int subWindowCount(const QString &caption) const
+    {
+        int count = 0;
+        for (QMdiSubWindow *sub : window->mdiArea()->subWindowList())
+            count += sub->windowTitle() == caption ? 1 : 0;
+        return count;
+    }
+
+    QStringList tabCaptions() const
+    {
+        QStringList captions;
+        for (int i = 0; i < tabs()->count(); ++i)
+            captions.append(tabs()->tabText(i));
+        return captions;
+    }
+
+    QString currentCaption() const { return tabs()->tabText(tabs()->currentIndex()); }
+
+    // The navigation item of a module, clicked as the user clicks it.
+    bool clickModule(const QString &caption, int occurrence = 0)
+    {
+        const NavBarContent &content = window->navBar()->content();
+        for (int i = 0; i < content.itemCount(); ++i) {
+            if (content.item(i).caption == caption && occurrence-- == 0) {
+                emit window->navBar()->itemClicked(i);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void clickCloseMark()
+    {
+        QTest::mouseClick(tabs(), Qt::LeftButton, {}, tabs()->closeMarkRect(tabs()->currentIndex()).center());
+    }
+
+    void post(uint32_t message)
+    {
+        QVERIFY(window->pluginHost()->postMessage(message));
+        QCoreApplication::sendPostedEvents(window.get());
+    }
+
+    TempProgramFolder folder;
+    TestDatabase test{DbBackend::Sqlite};
+    MessageRecorder messages;
+    std::unique_ptr<TfrmMain> window;
+};
+
+} // namespace
+
+class tst_MainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void firstShowOpensTheHomePage();
+    void navigationItemGetsOneTab();
+    void sharedCaptionsShareOneTab();
+    void homePageTabCannotBeClosed();
+    void closeMarkClosesTheModuleAndItsTab();
+    void removeActiveTabMessage();
+    void moduleOpenedMessage_data();
+    void moduleOpenedMessage();
+    void selectingTabRaisesItsWindow();
+    void selectingTabLaunchesAGoneModuleAgain();
+    void cutRegistryValuesLeaveTabsInert_data();
+    void cutRegistryValuesLeaveTabsInert();
+    void loginSetsCommandsAndStatus_data();
+    void loginSetsCommandsAndStatus();
+    void exitQuestion_data();
+    void exitQuestion();
+    void designRight();
+    void closeRequestsOfTheLastTwoDays();
+    void startUpWithoutLinkServer();
+    void backgroundPictureGoesWithTheFirstLaunch();
+};
+
+void tst_MainWindow::firstShowOpensTheHomePage()
+{
+    Site site;
+    QVERIFY(site.open());
+    QCOMPARE(site.tabCaptions(), QStringList{HomeCaption});
+    QVERIFY(site.tabs()->isVisible());
+    QCOMPARE(site.window->CDS_OpenForm().moduleIdOfCaption(HomeCaption), std::optional<QString>(QString()));
+    QCOMPARE(site.window->windowTitle(), SysCaption + QStringLiteral(" - [我的首页]"));
+    QVERIFY(site.window->keepAlive()->isActive());
+    QVERIFY(site.window->navBar()->content().groupCount() > 0);
+    QVERIFY(site.folder.readFile(QStringLiteral("TiShi.INI")).size() > 0);
+    QVERIFY(!loginContext().canDesign);
+    QCOMPARE(site.messages.count(), 0);
+}
+
+void tst_MainWindow::navigationItemGetsOneTab()
+{
+    Site site;
+    QVERIFY(site.open());
+    QVERIFY(site.clickModule(QStringLiteral("销售订单")));
+    QCOMPARE(site.tabCaptions(), (QStringList{HomeCaption, QStringLiteral("销售订单")}));
+    QCOMPARE(site.currentCaption(), QStringLiteral("销售订单"));
+    QVERIFY(!site.window->fIsOpenForm);
+    QCOMPARE(site.window->mdiArea()->currentSubWindow(), site.subWindow(QStringLiteral("销售订单")));
+    QCOMPARE(site.window->windowTitle(), SysCaption + QStringLiteral(" - [销售订单]"));
+    QCOMPARE(site.window->CDS_OpenForm().moduleIdOfCaption(QStringLiteral("销售订单")),
+             std::optional<QString>(QStringLiteral("M01S01")));
+
+    // Opening it again from the home page selects its tab and adds none.
+    site.tabs()->setCurrentIndex(0);
+    QVERIFY(site.clickModule(QStringLiteral("销售订单")));
+    QCOMPARE(site.tabs()->count(), 2);
+    QCOMPARE(site.currentCaption(), QStringLiteral("销售订单"));
+    QCOMPARE(site.subWindowCount(QStringLiteral("销售订单")), 1);
+    QCOMPARE(site.window->CDS_OpenForm().table().recordCount(), 2);
+    QCOMPARE(site.messages.count(), 0);
+}
+
+void tst_MainWindow::sharedCaptionsShareOneTab()
+{
+    Site site;
+    QVERIFY(site.open());
+    QVERIFY(site.clickModule(QStringLiteral("共用标题"), 0));
+    QVERIFY(site.clickModule(QStringLiteral("共用标题"), 1));
+    QCOMPARE(site.tabCaptions(), (QStringList{HomeCaption, QStringLiteral("共用标题")}));
+    const OpenFormRegistry &registry = site.window->CDS_OpenForm();
+    QVERIFY(registry.containsModule(QStringLiteral("M01S02")));
+    QVERIFY(registry.containsModule(QStringLiteral("M01S03")));
+    QCOMPARE(registry.moduleIdOfCaption(QStringLiteral("共用标题")), std::optional<QString>(QStringLiteral("M01S02")));
+    QCOMPARE(site.subWindowCount(QStringLiteral("共用标题")), 2);
+
+    // The close mark sends the close command with the launch record of the module
+    // registered first (the plug-in decides which of its forms that closes); the plug-in's
+    // message removes the tab.
+    site.clickCloseMark();
+    QTRY_COMPARE(site.tabCaptions(), QStringList{HomeCaption});
+    QTRY_VERIFY(site.subWindowCount(QStringLiteral("共用标题")) < 2);
+}
+
+void tst_MainWindow::homePageTabCannotBeClosed()
+{
+    Site site;
+    QVERIFY(site.open());
+    QMdiSubWindow *home = site.subWindow(HomeCaption);
+    site.clickCloseMark();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(site.tabCaptions(), QStringList{HomeCaption});
+    QCOMPARE(site.subWindow(HomeCaption), home);
+}
+
+void tst_MainWindow::closeMarkClosesTheModuleAndItsTab()
+{
+    Site site;
+    QVERIFY(site.open());
+    QVERIFY(site.clickModule(QStringLiteral("销售订单")));
+    QVERIFY(site.clickModule(QStringLiteral("采购订单")));
+    QCOMPARE(site.currentCaption(), QStringLiteral("采购订单"));
+
+    site.clickCloseMark();
+    QTRY_COMPARE(site.tabCaptions(), (QStringList{HomeCaption, QStringLiteral("销售订单")}));
+    QTRY_VERIFY(!site.subWindow(QStringLiteral("采购订单")));
+    QVERIFY(site.subWindow(QStringLiteral("销售订单")));
+    // The registry keeps its rows.
+    QCOMPARE(site.window->CDS_OpenForm().table().recordCount(), 3);
+    QCOMPARE(site.messages.count(), 0);
+}
+
+void tst_MainWindow::removeActiveTabMessage()
+{
+    Site site;
+    QVERIFY(site.open());
+    QVERIFY(site.clickModule(QStringLiteral("销售订单")));
+    QVERIFY(site.clickModule(QStringLiteral("采购订单")));
+    site.tabs()->setCurrentIndex(1);
+
+    site.post(PV_MSG_REMOVE_ACTIVE_TAB);
+    QCOMPARE(site.tabCaptions(), (QStringList{HomeCaption, QStringLiteral("采购订单")}));
+    // The message leaves the module's window alone; only its tab goes.
+    QVERIFY(site.subWindow(QStringLiteral("销售订单")));
+    site.post(PV_MSG_REMOVE_ACTIVE_TAB);
+    site.post(PV_MSG_REMOVE_ACTIVE_TAB);
+    QCOMPARE(site.tabs()->count(), 0);
+    QVERIFY(site.tabs()->isHidden());
+    site.post(PV_MSG_REMOVE_ACTIVE_TAB);
+    QCOMPARE(site.tabs()->count(), 0);
+
+    // A new tab shows the strip again.
+    QVERIFY(site.clickModule(QStringLiteral("销售订单")));
+    QVERIFY(site.tabs()->isVisible());
+    QCOMPARE(site.tabCaptions(), QStringList{QStringLiteral("销售订单")});
+    QCOMPARE(site.messages.count(), 0);
+}
+
+void tst_MainWindow::moduleOpenedMessage_data()
+{
+    QTest::addColumn<QString>("moduleInfo");
+    QTest::addColumn<QStringList>("tabs");
+    QTest::newRow("empty") << QString() << QStringList{HomeCaption};
+    QTest::newRow("blanks") << QStringLiteral("   ") << QStringList{HomeCaption};
+    QTest::newRow("no catalogue row") << QStringLiteral("M09S01") << QStringList{HomeCaption};
+    QTest::newRow("module") << QStringLiteral(" M02S01 ") << QStringList{HomeCaption, QStringLiteral("采购订单")};
+}
+
+void tst_MainWindow::moduleOpenedMessage()
+{
+    QFETCH(QString, moduleInfo);
+    QFETCH(QStringList, tabs);
+
+    Site site;
+    QVERIFY(site.open());
+    DbQuery::execute(site.test.db(), QStringLiteral("update SY_User set moduleInfo = :info where UserID = 'u01'"),
+                     {{QStringLiteral("info"), moduleInfo}});
+    site.post(PV_MSG_MODULE_OPENED);
+    QCOMPARE(site.tabCaptions(), tabs);
+    QCOMPARE(site.currentCaption(), tabs.last());
+    QCOMPARE(site.window->CDS_OpenForm().table().recordCount(), tabs.size());
+    if (tabs.size() > 1)
+        QVERIFY(site.window->CDS_OpenForm().containsModule(QStringLiteral("M02S01")));
+    QCOMPARE(site.messages.count(), 0);
+}
+
+void tst_MainWindow::selectingTabRaisesItsWindow()
+{
+    Site site;
+    QVERIFY(site.open());
+    QVERIFY(site.clickModule(QStringLiteral("销售订单")));
+    QVERIFY(site.clickModule(QStringLiteral("采购订单")));
+    QCOMPARE(site.window->mdiArea()->currentSubWindow(), site.subWindow(QStringLiteral("采购订单")));
+
+    site.tabs()->setCurrentIndex(1);
+    QCOMPARE(site.window->mdiArea()->currentSubWindow(), site.subWindow(QStringLiteral("销售订单")));
+    QCOMPARE(site.window->windowTitle(), SysCaption + QStringLiteral(" - [销售订单]"));
+    // The home page tab opens the home page again, which brings its window forward.
+    site.tabs()->setCurrentIndex(0);
+    QCOMPARE(site.window->mdiArea()->currentSubWindow(), site.subWindow(HomeCaption));
+    QCOMPARE(site.subWindowCount(HomeCaption), 1);
+
+    // A module window that no longer fills the area shows the plain caption.
+    site.subWindow(HomeCaption)->showNormal();
+    QCOMPARE(site.window->windowTitle(), SysCaption);
+}
+
+void tst_MainWindow::selectingTabLaunchesAGoneModuleAgain()
+{
+    Site site;
+    QVERIFY(site.open());
+    QVERIFY(site.clickModule(QStringLiteral("销售订单")));
+    QVERIFY(site.clickModule(QStringLiteral("采购订单")));
+    site.subWindow(QStringLiteral("销售订单"))->close();
+    QTRY_VERIFY(!site.subWindow(QStringLiteral("销售订单")));
+
+    site.tabs()->setCurrentIndex(1);
+    QVERIFY(site.subWindow(QStringLiteral("销售订单")));
+    QCOMPARE(site.window->mdiArea()->currentSubWindow(), site.subWindow(QStringLiteral("销售订单")));
+    QCOMPARE(site.tabs()->count(), 3);
+}
+
+void tst_MainWindow::cutRegistryValuesLeaveTabsInert_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("module key of 23") << QStringLiteral("长键模块");
+    QTest::newRow("caption of 61") << LongCaption;
+}
+
+void tst_MainWindow::cutRegistryValuesLeaveTabsInert()
+{
+    QFETCH(QString, caption);
+
+    Site site;
+    QVERIFY(site.open());
+    QVERIFY(site.clickModule(caption));
+    QVERIFY(site.clickModule(QStringLiteral("销售订单")));
+    QCOMPARE(site.tabs()->indexOfCaption(caption), 1);
+    QCOMPARE(site.window->CDS_OpenForm().table().recordCount(), 3);
+
+    // The close mark finds no module for the tab: nothing closes.
+    site.tabs()->setCurrentIndex(1);
+    site.clickCloseMark();
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(site.tabs()->count(), 3);
+    QVERIFY(site.subWindow(caption));
+
+    // Nor is the module launched again when its window has gone.
+    site.subWindow(caption)->close();
+    QTRY_VERIFY(!site.subWindow(caption));
+    site.tabs()->setCurrentIndex(2);
+    site.tabs()->setCurrentIndex(1);
+    QVERIFY(!site.subWindow(caption));
+    QCOMPARE(site.messages.count(), 0);
+}
+
+void tst_MainWindow::loginSetsCommandsAndStatus_data()
+{
+    QTest::addColumn<QString>("userId");
+    QTest::addColumn<bool>("administrator");
+    QTest::newRow("ADMIN") << QStringLiteral("ADMIN") << true;
+    QTest::newRow("admin in lower case") << QStringLiteral(" admin ") << true;
+    QTest::newRow("other user") << QStringLiteral("u01") << false;
+    QTest::newRow("not ASCII") << QStringLiteral("admın") << false;
+}
+
+void tst_MainWindow::loginSetsCommandsAndStatus()
+{
+    QFETCH(QString, userId);
+    QFETCH(bool, administrator);
+
+    Site site;
+    auto *permissions = site.window->findChild<QAction *>(QStringLiteral("menu_qxkz"));
+    auto *autoUpdate = site.window->findChild<QAction *>(QStringLiteral("menu_autoup"));
+    QVERIFY(permissions && autoUpdate);
+    QVERIFY(!permissions->isVisible());
+    QVERIFY(!autoUpdate->isVisible());
+
+    QVERIFY(site.window->ConnectDatabase());
+    site.window->LoginSucceeded(userId, QStringLiteral(" 张三 "));
+    QCOMPARE(site.window->userID, userId.trimmed());
+    QCOMPARE(loginContext().userId, userId.trimmed());
+    QCOMPARE(loginContext().userName, QStringLiteral("张三"));
+    QCOMPARE(site.window->frmColse, 1);
+    QCOMPARE(permissions->isVisible(), administrator);
+    QVERIFY(autoUpdate->isVisible());
+    static const QRegularExpression status(QStringLiteral("^张三 \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d登录$"));
+    QVERIFY2(status.match(site.window->loginStatusText()).hasMatch(), qPrintable(site.window->loginStatusText()));
+}
+
+void tst_MainWindow::exitQuestion_data()
+{
+    QTest::addColumn<int>("frmColse");
+    QTest::addColumn<bool>("connected");
+    QTest::addColumn<MessageAnswer>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("logged in, No") << 1 << true << MessageAnswer::No << true << false;
+    QTest::newRow("logged in, Yes") << 1 << true << MessageAnswer::Yes << true << true;
+    QTest::newRow("not logged in") << 999 << true << MessageAnswer::No << false << true;
+    QTest::newRow("no connection") << 1 << false << MessageAnswer::No << false << true;
+}
+
+void tst_MainWindow::exitQuestion()
+{
+    QFETCH(int, frmColse);
+    QFETCH(bool, connected);
+    QFETCH(MessageAnswer, answer);
+    QFETCH(bool, asked);
+    QFETCH(bool, closes);
+
+    Site site;
+    QVERIFY(site.open());
+    QVERIFY(site.clickModule(QStringLiteral("销售订单")));
+    site.window->frmColse = frmColse;
+    if (!connected)
+        site.window->ADOConnection1().close();
+    site.messages.enqueue(answer);
+
+    QCOMPARE(site.window->close(), closes);
+    QCOMPARE(site.messages.count(), asked ? 1 : 0);
+    if (asked) {
+        QCOMPARE(site.messages.last().text, QStringLiteral("您完成了所有的操作了吗？您是否要退出系统？"));
+        QCOMPARE(site.messages.last().caption, QStringLiteral("提示信息!"));
+        QCOMPARE(site.messages.last().icon, MessageIcon::Question);
+        QCOMPARE(site.messages.last().buttons, MessageButtons::YesNo);
+    }
+    QCOMPARE(site.window->isVisible(), !closes);
+    // Answering No keeps every module open; closing asks every module window to close.
+    QTRY_COMPARE(site.window->mdiArea()->subWindowList().size(), closes ? 0 : 2);
+}
+
+void tst_MainWindow::designRight()
+{
+    Site site;
+    QVERIFY(site.window->ConnectDatabase());
+    QVERIFY(site.window->GetCanDesign(QStringLiteral("ADMIN")));
+    QVERIFY(!site.window->GetCanDesign(QStringLiteral("u01")));
+    QVERIFY(!site.window->GetCanDesign(QStringLiteral("u09")));
+    QCOMPARE(site.messages.count(), 0);
+
+    site.window->ADOConnection1().close();
+    QVERIFY(!site.window->GetCanDesign(QStringLiteral("ADMIN")));
+    QCOMPARE(site.messages.count(), 1);
+    QCOMPARE(site.messages.last().text, QStringLiteral("获取操作权限时发生错误!"));
+    QCOMPARE(site.messages.last().caption, QStringLiteral("警告信息"));
+    QCOMPARE(site.messages.last().buttons, MessageButtons::Ok);
+}
+
+void tst_MainWindow::closeRequestsOfTheLastTwoDays()
+{
+    Site site;
+    QVERIFY(site.window->ConnectDatabase());
+    site.window->LoginSucceeded(QStringLiteral("u01"), QStringLiteral("张三"));
+    Database &db = site.test.db();
+    const QString insert = QStringLiteral("insert into SY_CloseFormInfo (UserId, formCaption, filltime) values (:user, :caption, ")
+        + db.dialect().currentDateTimePlusDays(-1) + u')';
+    const QString insertOld = QStringLiteral("insert into SY_CloseFormInfo (UserId, formCaption, filltime) values (:user, :caption, ")
+        + db.dialect().currentDateTimePlusDays(-3) + u')';
+    const auto add = [&](const QString &statement, const QString &user, const QString &caption) {
+        DbQuery::execute(db, statement, {{QStringLiteral("user"), user}, {QStringLiteral("caption"), caption}});
+    };
+    add(insert, QStringLiteral("u01"), QStringLiteral("销售订单"));
+    add(insert, QStringLiteral("u01"), QStringLiteral("采购订单"));
+    add(insertOld, QStringLiteral("u01"), QStringLiteral("销售订单"));
+    add(insert, QStringLiteral("ADMIN"), QStringLiteral("销售订单"));
+    const auto remaining = [&] {
+        return DbQuery::scalar(db, QStringLiteral("select count(*) from SY_CloseFormInfo")).toInt();
+    };
+
+    QVERIFY(site.window->DelCloseFormInfo(QStringLiteral("采购订单")));
+    QCOMPARE(remaining(), 3);
+    QVERIFY(site.window->DelCloseFormInfo());
+    QCOMPARE(remaining(), 2);
+    QVERIFY(site.window->DelCloseFormInfo());
+    QCOMPARE(remaining(), 2);
+
+    site.window->ADOConnection1().close();
+    QVERIFY(!site.window->DelCloseFormInfo());
+    QCOMPARE(site.messages.count(), 0);
+}
+
+void tst_MainWindow::startUpWithoutLinkServer()
+{
+    Site site;
+    QTcpServer probe;
+    QVERIFY(probe.listen(QHostAddress::LocalHost));
+    const quint16 closedPort = probe.serverPort();
+    probe.close();
+    site.folder.writeFile(QStringLiteral("SYSTEMSET.INI"),
+                          QStringLiteral("[SERVER]\r\n服务器地址=127.0.0.1\r\n服务器端口=%1\r\n软件名称=测试企业\r\n")
+                              .arg(closedPort)
+                              .toUtf8());
+
+    site.window->FormCreate();
+    QCOMPARE(site.messages.texts(),
+             (QStringList{QStringLiteral("连接通讯服务器失败！"), QStringLiteral("通讯服务器连接错误！"),
+                          QStringLiteral("数据库连接错误！")}));
+    QCOMPARE(site.messages.records().at(1).request.caption, QStringLiteral("提示信息"));
+    QCOMPARE(site.messages.records().at(1).request.icon, MessageIcon::Error);
+    QCOMPARE(site.messages.records().at(2).request.caption, QStringLiteral("提示信息"));
+    QVERIFY(!site.window->isConnected());
+    QVERIFY(!site.window->isTerminated());
+    QCOMPARE(site.window->windowTitle(), QStringLiteral("测试企业"));
+    QVERIFY(loginContext().connectionString.isEmpty());
+
+    // Shown, the window closes by itself, without the exit question and without a login.
+    site.window->show();
+    QTRY_VERIFY(!site.window->isVisible());
+    QCOMPARE(site.messages.count(), 3);
+    QCOMPARE(site.tabs()->count(), 0);
+}
+
+void tst_MainWindow::backgroundPictureGoesWithTheFirstLaunch()
+{
+    Site site;
+    QVERIFY(!site.window->isBackgroundPictureShown());
+    site.folder.writeFile(QStringLiteral("image/MAIN_HOME.png"), QByteArray("not a picture"));
+    site.window->loadBackgroundPicture();
+    QVERIFY(!site.window->isBackgroundPictureShown());
+
+    QImage picture(64, 32, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    QVERIFY(picture.save(site.folder.filePath(QStringLiteral("image/MAIN_HOME.png")), "PNG"));
+    site.window->loadBackgroundPicture();
+    QVERIFY(site.window->isBackgroundPictureShown());
+
+    // A library that cannot be opened leaves the picture; a launch hides it for good.
+    QVERIFY(site.window->ConnectDatabase());
+    site.window->LoginSucceeded(QStringLiteral("u01"), QStringLiteral("张三"));
+    site.window->InitDllEvt(QStringLiteral("Missing.dll"), 1, QString(), 0, QStringLiteral("缺少"));
+    QCOMPARE(site.messages.texts(), QStringList{QStringLiteral("打不开文件Missing.dll！")});
+    QVERIFY(site.window->isBackgroundPictureShown());
+    site.window->InitDllEvt(QStringLiteral("Demomods.dll"), 1, QString(), 0, QStringLiteral("销售订单"));
+    QVERIFY(!site.window->isBackgroundPictureShown());
+    QVERIFY(site.subWindow(QStringLiteral("销售订单")));
+}
+
+QTEST_MAIN(tst_MainWindow)
+#include "tst_mainwindow.moc"
