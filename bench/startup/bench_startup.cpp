@@ -1,0 +1,159 @@
+// Start-up of the shell on the demo site, from the start of the process to a logged-in,
+// shown main window with its home page, and its resident memory then; both against a bare
+// Qt main window started and measured the same way on the same Xvfb display. The time the
+// user takes to type into the login dialog is not counted: the figure is the time to the
+// login dialog plus the time from Enter to the main window.
+#include "Desktop.h"
+#include "E2eSite.h"
+#include "XvfbDisplay.h"
+#include "platform/ProfileFile.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr int Runs = 5;
+constexpr int PollMs = 5;
+constexpr int SettleMs = 500;
+
+struct Sample
+{
+    qint64 startupMs = -1;
+    qint64 residentKiB = -1;
+};
+
+qint64 residentKiB(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    }
+    return -1;
+}
+
+void stop(QProcess &process)
+{
+    process.kill();
+    process.waitForFinished(5000);
+}
+
+Sample bareWindow(const Desktop &desktop, const QProcessEnvironment &environment)
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    QElapsedTimer clock;
+    clock.start();
+    process.start(QStringLiteral(PV_BINARY_DIR "/bench/bench_bare_window"), {});
+    Sample sample;
+    if (!desktop.waitForWindow(QStringLiteral("^PvBareWindow$"), 30000).isEmpty()) {
+        sample.startupMs = clock.elapsed();
+        QTest::qWait(SettleMs);
+        sample.residentKiB = residentKiB(process.processId());
+    }
+    stop(process);
+    return sample;
+}
+
+Sample shell(const Desktop &desktop, const QProcessEnvironment &environment, const E2eSite &site)
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(site.path());
+    QElapsedTimer clock;
+    clock.start();
+    process.start(site.program(), {});
+    Sample sample;
+    const QString login = desktop.waitForWindow(QStringLiteral("^登录$"), 30000);
+    if (!login.isEmpty()) {
+        const qint64 toLogin = clock.elapsed();
+        desktop.focus(login);
+        desktop.key(QStringLiteral("ctrl+a"));
+        desktop.type(QStringLiteral("LIXM"));
+        desktop.key(QStringLiteral("Return"));
+        desktop.type(QStringLiteral("Li@123"));
+        clock.restart();
+        desktop.key(QStringLiteral("Return"));
+        if (!desktop.waitForWindow(QStringLiteral("^企业管理软件 - \\[我的首页\\]$"), 30000).isEmpty()) {
+            sample.startupMs = toLogin + clock.elapsed();
+            QTest::qWait(SettleMs);
+            sample.residentKiB = residentKiB(process.processId());
+        }
+    }
+    stop(process);
+    return sample;
+}
+
+qint64 median(QList<qint64> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? -1 : values.at(values.size() / 2);
+}
+
+bool collect(const QList<Sample> &samples, QList<qint64> &times, QList<qint64> &memory)
+{
+    for (const Sample &sample : samples) {
+        if (sample.startupMs < 0 || sample.residentKiB < 0)
+            return false;
+        times.append(sample.startupMs);
+        memory.append(sample.residentKiB);
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    qputenv("PV_SOURCE_DIR", PV_SOURCE_DIR);
+    qputenv("PV_BINARY_DIR", PV_BINARY_DIR);
+
+    E2eSite site(DbBackend::Sqlite);
+    if (!site.make()) {
+        std::fprintf(stderr, "bench_startup: %s\n", qPrintable(site.errorText()));
+        return 1;
+    }
+    // Without the module-file update, whose dialog waits a second on purpose before it starts.
+    ProfileFile(site.path() + QStringLiteral("/SYSTEMSET.INI")).writeString(QStringLiteral("SERVER"), QStringLiteral("是否自动更新"), QStringLiteral("0"));
+    XvfbDisplay display;
+    if (!display.start()) {
+        std::fprintf(stderr, "bench_startup: Xvfb did not start\n");
+        return 1;
+    }
+    const QProcessEnvironment environment = display.environment();
+    const Desktop desktop(environment, PollMs);
+
+    QList<Sample> bare;
+    QList<Sample> palvenor;
+    for (int run = 0; run < Runs; ++run) {
+        bare.append(bareWindow(desktop, environment));
+        palvenor.append(shell(desktop, environment, site));
+    }
+    QList<qint64> bareTimes, bareMemory, shellTimes, shellMemory;
+    if (!collect(bare, bareTimes, bareMemory) || !collect(palvenor, shellTimes, shellMemory)) {
+        std::fprintf(stderr, "bench_startup: a window did not appear\n");
+        return 1;
+    }
+
+    const qint64 bareMs = median(bareTimes);
+    const qint64 shellMs = median(shellTimes);
+    const qint64 bareKiB = median(bareMemory);
+    const qint64 shellKiB = median(shellMemory);
+    std::printf("startup: logged-in main window %lld ms, bare main window %lld ms, ratio %.2f (target < 2), median of %d\n",
+                static_cast<long long>(shellMs), static_cast<long long>(bareMs),
+                static_cast<double>(shellMs) / static_cast<double>(std::max<qint64>(bareMs, 1)), Runs);
+    std::printf("startup: resident memory after login %.1f MiB, bare main window %.1f MiB, ratio %.2f\n",
+                static_cast<double>(shellKiB) / 1024.0, static_cast<double>(bareKiB) / 1024.0,
+                static_cast<double>(shellKiB) / static_cast<double>(std::max<qint64>(bareKiB, 1)));
+    return 0;
+}

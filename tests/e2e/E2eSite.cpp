@@ -1,0 +1,62 @@
+#include "E2eSite.h"
+
+#include "TestDatabase.h"
+#include "data/Database.h"
+
+#include <QProcess>
+
+namespace {
+
+const QString SqliteFile = QStringLiteral("demo.db");
+
+} // namespace
+
+E2eSite::E2eSite(DbBackend backend)
+    : m_backend(backend)
+{
+}
+
+E2eSite::~E2eSite() = default;
+
+QString E2eSite::program() const
+{
+    return m_dir.filePath(QStringLiteral("palvenor"));
+}
+
+bool E2eSite::make()
+{
+    if (m_backend == DbBackend::Postgres) {
+        m_server = std::make_unique<TestDatabase>(DbBackend::Postgres, TestDatabase::Schema::Empty);
+        m_connectionString = m_server->connectionString();
+    } else {
+        m_connectionString = QStringLiteral("Provider=SQLite;Data Source=") + SqliteFile;
+    }
+    m_linkd.writeConfig("0=" + m_connectionString.toUtf8() + '\n');
+    if (!m_linkd.start()) {
+        m_error = QStringLiteral("palvenor-linkd did not start: ") + QString::fromUtf8(m_linkd.log());
+        return false;
+    }
+
+    QProcess make;
+    make.setProcessChannelMode(QProcess::MergedChannels);
+    make.start(qEnvironmentVariable("PV_SOURCE_DIR") + QStringLiteral("/scripts/make-site"),
+               {QStringLiteral("--connection"), m_connectionString, QStringLiteral("--port"),
+                QString::number(m_linkd.port()), qEnvironmentVariable("PV_BINARY_DIR"), m_dir.path()});
+    if (!make.waitForFinished(120000) || make.exitStatus() != QProcess::NormalExit || make.exitCode() != 0) {
+        m_error = QStringLiteral("make-site failed: ") + QString::fromUtf8(make.readAll());
+        return false;
+    }
+    return true;
+}
+
+Database &E2eSite::db()
+{
+    if (m_server)
+        return m_server->db();
+    if (!m_observer) {
+        m_observer = std::make_unique<Database>(QStringLiteral("Provider=SQLite;Data Source=") + m_dir.filePath(SqliteFile),
+                                                QStringLiteral("e2e-observer"));
+        m_observer->open();
+    }
+    return *m_observer;
+}

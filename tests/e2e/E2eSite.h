@@ -1,0 +1,44 @@
+#pragma once
+
+#include "LinkdProcess.h"
+#include "data/SqlDialect.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+class Database;
+class TestDatabase;
+
+// A site folder as scripts/make-site makes it (the shell, its plug-ins, db/, pictures,
+// SYSTEMSET.INI and the demo data), on an SQLite file in the folder or on a new database
+// of the PostgreSQL test server, with a palvenor-linkd of its own on a free port of
+// 127.0.0.1 that hands out the connection string.
+class E2eSite
+{
+public:
+    explicit E2eSite(DbBackend backend);
+    ~E2eSite();
+    E2eSite(const E2eSite &) = delete;
+    E2eSite &operator=(const E2eSite &) = delete;
+
+    // Starts the link server and makes the folder; false with errorText() on failure.
+    bool make();
+    const QString &errorText() const { return m_error; }
+
+    QString path() const { return m_dir.path(); }
+    QString program() const;
+    // A connection of the test's own to the site's database, for looking at what the
+    // shell wrote (on PostgreSQL the one that created the database).
+    Database &db();
+
+private:
+    DbBackend m_backend;
+    QTemporaryDir m_dir;
+    std::unique_ptr<TestDatabase> m_server;
+    std::unique_ptr<Database> m_observer;
+    LinkdProcess m_linkd;
+    QString m_connectionString;
+    QString m_error;
+};

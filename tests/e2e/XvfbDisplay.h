@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+
+// A virtual X display of its own for one test: Xvfb picks a free display number and
+// reports it (-displayfd), so that tests running at once do not collide. Stopped when
+// destroyed.
+class XvfbDisplay
+{
+public:
+    XvfbDisplay();
+    ~XvfbDisplay();
+    XvfbDisplay(const XvfbDisplay &) = delete;
+    XvfbDisplay &operator=(const XvfbDisplay &) = delete;
+
+    static constexpr int Width = 1280;
+    static constexpr int Height = 800;
+
+    // False when Xvfb did not report its display within a few seconds.
+    bool start();
+    // ":N"
+    const QString &name() const { return m_name; }
+    // The system environment with DISPLAY set to this display, for the programs under test.
+    QProcessEnvironment environment() const;
+    QString errorText();
+
+private:
+    QProcess m_process;
+    QString m_name;
+};
