@@ -6,6 +6,8 @@
 
 #include <QDateTime>
 
+#include <utility>
+
 namespace ModuleFileQueries {
 
 QSqlQuery moduleFilesOfUser(Database &db, const QString &userId)
@@ -36,19 +38,13 @@ QSqlQuery commonFiles(Database &db)
 
 QSqlQuery filePathOf(Database &db, const QString &fileName)
 {
-    return DbQuery::run(db, QStringLiteral("select FilePath as \"FilePath\" from PV_FileUpdate where FileName = :name"),
-                        {{QStringLiteral("name"), fileName}}, TimeoutSeconds);
+    UpToDateCheck check(db);
+    return std::move(check.filePathOf(fileName));
 }
 
 int countNewerThan(Database &db, const QString &fileName, const QDateTime &localWriteTime)
 {
-    QDateTime minute = localWriteTime;
-    minute.setTime(QTime(localWriteTime.time().hour(), localWriteTime.time().minute()));
-    const QString statement = QStringLiteral("select count(*) from PV_FileUpdate where FileName = :name and ")
-        + db.dialect().minuteDiff(QStringLiteral(":localTime"), QStringLiteral("FileEditDate")) + QStringLiteral(" > 0");
-    return DbQuery::scalar(db, statement, {{QStringLiteral("name"), fileName}, {QStringLiteral("localTime"), minute}},
-                           TimeoutSeconds)
-        .toInt();
+    return UpToDateCheck(db).countNewerThan(fileName, localWriteTime);
 }
 
 QSqlQuery fileRow(Database &db, const QString &fileName)
@@ -58,6 +54,30 @@ QSqlQuery fileRow(Database &db, const QString &fileName)
                                        "\"FileCreateDate\", FileEditDate as \"FileEditDate\", Files as \"Files\""
                                        " from PV_FileUpdate where FileName = :name"),
                         {{QStringLiteral("name"), fileName}}, TimeoutSeconds);
+}
+
+UpToDateCheck::UpToDateCheck(Database &db)
+    : m_filePath(db, QStringLiteral("select FilePath as \"FilePath\" from PV_FileUpdate where FileName = :name"),
+                 TimeoutSeconds)
+    , m_newer(db,
+              QStringLiteral("select count(*) from PV_FileUpdate where FileName = :name and ")
+                  + db.dialect().minuteDiff(QStringLiteral(":localTime"), QStringLiteral("FileEditDate"))
+                  + QStringLiteral(" > 0"),
+              TimeoutSeconds)
+{
+}
+
+QSqlQuery &UpToDateCheck::filePathOf(const QString &fileName)
+{
+    return m_filePath.run({{QStringLiteral("name"), fileName}});
+}
+
+int UpToDateCheck::countNewerThan(const QString &fileName, const QDateTime &localWriteTime)
+{
+    QDateTime minute = localWriteTime;
+    minute.setTime(QTime(localWriteTime.time().hour(), localWriteTime.time().minute()));
+    QSqlQuery &query = m_newer.run({{QStringLiteral("name"), fileName}, {QStringLiteral("localTime"), minute}});
+    return query.next() ? query.value(0).toInt() : 0;
 }
 
 } // namespace ModuleFileQueries

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PreparedQuery.h"
+
 #include <QSqlQuery>
 #include <QString>
 
@@ -24,5 +26,21 @@ QSqlQuery filePathOf(Database &db, const QString &fileName);
 int countNewerThan(Database &db, const QString &fileName, const QDateTime &localWriteTime);
 // Columns FileName, FilePath, FileCreateDate, FileEditDate, Files of the row named fileName.
 QSqlQuery fileRow(Database &db, const QString &fileName);
+
+// filePathOf and countNewerThan prepared once, for a check that runs them for every file
+// of a list: the database parses and plans them once. A result stays valid until the next
+// call of the same function.
+class UpToDateCheck
+{
+public:
+    explicit UpToDateCheck(Database &db);
+
+    QSqlQuery &filePathOf(const QString &fileName);
+    int countNewerThan(const QString &fileName, const QDateTime &localWriteTime);
+
+private:
+    PreparedQuery m_filePath;
+    PreparedQuery m_newer;
+};
 
 } // namespace ModuleFileQueries

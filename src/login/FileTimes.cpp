@@ -8,9 +8,9 @@
 FileTimes GetFileTimes(const QString &path)
 {
     const QFileInfo info(path);
-    if (!info.exists())
+    if (!info.isFile())
         return {};
-    return {info.size(), info.birthTime().toLocalTime(), info.lastModified().toLocalTime()};
+    return {info.size(), info.lastModified().toLocalTime()};
 }
 
 void SetFileDates(QFileDevice &file, const QDateTime &lastWrite)

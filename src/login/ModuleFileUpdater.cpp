@@ -6,68 +6,80 @@
 #include "platform/ProgramFolder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <optional>
 
 namespace {
 
-// The target folder relative to the program folder: empty, or FilePath and a separator.
-QString targetFolderOf(Database &db, const QString &fileName)
-{
-    QSqlQuery row = ModuleFileQueries::filePathOf(db, fileName);
-    if (!row.next())
-        return {};
-    const QString filePath = row.value(0).toString().trimmed();
-    return filePath.isEmpty() ? QString() : filePath + u'\\';
-}
-
-// The local file for the check; none for a name the program folder refuses, which then
-// counts as missing: only a row that would be written makes it an error.
-std::optional<QString> existingLocalFile(const QString &relativeName)
+// The last-write time of the local file; none when it is missing or its name is refused,
+// which counts as missing: only a row that would be written makes it an error.
+std::optional<QDateTime> localLastWrite(const QString &relativeName)
 {
     try {
-        const QString path = ProgramFolder::resolve(relativeName);
-        if (QFileInfo(path).isFile())
-            return path;
+        const QDateTime lastWrite = GetFileTimes(ProgramFolder::resolve(relativeName)).lastWrite;
+        if (lastWrite.isValid())
+            return lastWrite;
     } catch (const AppError &) {
     }
     return std::nullopt;
 }
 
-void writeFile(const QString &path, const QByteArray &content, const QDateTime &editTime)
+QString temporaryNameBeside(const QFileInfo &target)
 {
-    const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder))
-        throw AppError(QStringLiteral("Cannot create the folder %1.").arg(folder));
-    // QSaveFile writes beside the target and renames over it in commit(), after an fsync;
-    // when anything fails before, its destructor removes the temporary file.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw AppError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
-    if (file.write(content) != content.size())
-        throw AppError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
-    SetFileDates(file, editTime);
-    if (!file.commit())
-        throw AppError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+    return target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".part-")
+        + QString::number(QRandomGenerator::global()->generate64(), 16);
+}
+
+[[noreturn]] void throwWriteError(const QString &path, const QString &reason)
+{
+    throw AppError(QStringLiteral("Cannot write %1: %2").arg(path, reason));
 }
 
 } // namespace
 
 ModuleFileUpdater::ModuleFileUpdater(Database &db)
     : m_db(db)
+    , m_check(db)
 {
+}
+
+void ModuleFileUpdater::writeFile(const QString &path, const QByteArray &content, const QDateTime &lastWrite)
+{
+    const QFileInfo target(path);
+    if (!QDir().mkpath(target.absolutePath()))
+        throwWriteError(path, QStringLiteral("the folder cannot be created"));
+    // New files get the permissions of the umask, replaced ones keep theirs.
+    QFile temporary(temporaryNameBeside(target));
+    if (!temporary.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        throwWriteError(path, temporary.errorString());
+    auto removeTemporary = qScopeGuard([&temporary] { temporary.remove(); });
+    if (temporary.write(content) != content.size())
+        throwWriteError(path, temporary.errorString());
+    SetFileDates(temporary, lastWrite);
+    if (target.exists() && !temporary.setPermissions(target.permissions()))
+        throwWriteError(path, temporary.errorString());
+    temporary.close();
+    if (temporary.error() != QFileDevice::NoError)
+        throwWriteError(path, temporary.errorString());
+    if (std::rename(QFile::encodeName(temporary.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
+        throwWriteError(path, QString::fromLocal8Bit(std::strerror(errno)));
+    removeTemporary.dismiss();
 }
 
 bool ModuleFileUpdater::updateFile(const QString &fileName)
 {
-    const QString folder = targetFolderOf(m_db, fileName);
-    if (const std::optional<QString> local = existingLocalFile(folder + fileName)) {
-        const QDateTime lastWrite = GetFileTimes(*local).lastWrite;
-        if (ModuleFileQueries::countNewerThan(m_db, fileName, lastWrite) == 0)
+    const QString folder = targetFolderOf(fileName);
+    if (const std::optional<QDateTime> lastWrite = localLastWrite(folder + fileName)) {
+        if (m_check.countNewerThan(fileName, *lastWrite) == 0)
             return false;
     }
     QSqlQuery row = ModuleFileQueries::fileRow(m_db, fileName);
@@ -77,4 +89,13 @@ bool ModuleFileUpdater::updateFile(const QString &fileName)
     writeFile(ProgramFolder::resolve(folder + storedName), row.value(QStringLiteral("Files")).toByteArray(),
               row.value(QStringLiteral("FileEditDate")).toDateTime());
     return true;
+}
+
+QString ModuleFileUpdater::targetFolderOf(const QString &fileName)
+{
+    QSqlQuery &row = m_check.filePathOf(fileName);
+    if (!row.next())
+        return {};
+    const QString filePath = row.value(0).toString().trimmed();
+    return filePath.isEmpty() ? QString() : filePath + u'\\';
 }

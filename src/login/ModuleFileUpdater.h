@@ -1,8 +1,12 @@
 #pragma once
 
+#include "data/ModuleFileQueries.h"
+
+#include <QByteArray>
 #include <QString>
 
 class Database;
+class QDateTime;
 
 // Brings single files of PV_FileUpdate up to date in the program folder, without a
 // window: a file is written when it is missing locally or when its stored edit time falls
@@ -13,17 +17,29 @@ class Database;
 // absolute or climbs out of the program folder is refused (AppError), never written.
 //
 // A file is written to a temporary file in its target folder, given the stored edit time
-// as last-write time, flushed to disk and only then renamed over the old file: a failed
-// write or a full disk leaves the old file whole.
+// as last-write time, and only then renamed over the old file: a failed write or a full
+// disk leaves the old file whole, and nothing ever sees half a file.
 class ModuleFileUpdater
 {
 public:
     explicit ModuleFileUpdater(Database &db);
 
+    // Writes content to path as described above, with lastWrite (local time) as its
+    // last-write time. Files are not flushed to the disk one by one (an update writes
+    // hundreds of libraries); after a power cut, file systems that order a replacing rename
+    // after its data (ext4 by default) leave the old or the new file. Throws AppError
+    // naming the path; then the old file is untouched and no temporary file is left.
+    static void writeFile(const QString &path, const QByteArray &content, const QDateTime &lastWrite);
+
     // True when the file was written; false when it is up to date or has no row.
-    // Throws AppError (DbError for the database) when any step fails.
+    // Throws AppError (DbError for the database) when any step fails. The check of an
+    // up-to-date file costs two small queries, prepared once per updater.
     bool updateFile(const QString &fileName);
 
 private:
+    // The target folder relative to the program folder: empty, or FilePath and a separator.
+    QString targetFolderOf(const QString &fileName);
+
     Database &m_db;
+    ModuleFileQueries::UpToDateCheck m_check;
 };

@@ -37,6 +37,7 @@ TfrmFileUpdateProcess::TfrmFileUpdateProcess(LoginOwner &owner, QWidget *parent)
     : QDialog(parent)
     , m_ui(std::make_unique<Ui::TfrmFileUpdateProcess>())
     , m_owner(owner)
+    , m_updater(std::make_unique<ModuleFileUpdater>(owner.loginDatabase()))
     , m_statusPanel(new QLabel(QStringLiteral("正在检查是否有文件需要更新..."), this))
 {
     m_ui->setupUi(this);
@@ -61,7 +62,7 @@ TfrmFileUpdateProcess::~TfrmFileUpdateProcess() = default;
 bool TfrmFileUpdateProcess::UpdateFile(const QString &fileName)
 {
     try {
-        return ModuleFileUpdater(m_owner.loginDatabase()).updateFile(fileName);
+        return m_updater->updateFile(fileName);
     } catch (const std::exception &) {
         MessageBoxes::show(this, QStringLiteral("读取文件") + fileName + QStringLiteral("失败!"), informationCaption,
                            MessageIcon::Information);

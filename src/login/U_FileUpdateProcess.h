@@ -7,6 +7,7 @@
 #include <memory>
 
 class LoginOwner;
+class ModuleFileUpdater;
 class QLabel;
 
 namespace Ui {
@@ -53,6 +54,7 @@ private:
 
     std::unique_ptr<Ui::TfrmFileUpdateProcess> m_ui;
     LoginOwner &m_owner;
+    std::unique_ptr<ModuleFileUpdater> m_updater;
     QLabel *m_statusPanel;
     QTimer Timer1;
     bool m_running = false;
