@@ -7,6 +7,7 @@
 #include "data/Database.h"
 #include "data/DbQuery.h"
 #include "login/FileTimes.h"
+#include "platform/MessageBoxes.h"
 #include "platform/ProgramFolder.h"
 
 #include <QApplication>
@@ -350,8 +351,18 @@ void tst_FileUpdate::phaseOneErrorLeavesTheDialogOpenUntilGivenUp()
     Site site(backend);
     site.owner.userID = QStringLiteral("U1");
     DbQuery::execute(site.db(), QStringLiteral("drop table sy_role_right"));
-    MessageRecorder messages;
     TfrmFileUpdateProcess dialog(site.owner);
+    const MessageRecorder restoresTheHandler;
+    QList<MessageRequest> shown;
+    bool openWhileRunning = false;
+    MessageBoxes::setHandler([&](QWidget *, const MessageRequest &request) {
+        shown << request;
+        // The phases are running: neither Escape nor closing the window ends the dialog.
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        dialog.close();
+        openWhileRunning = dialog.isVisible();
+        return MessageAnswer::Ok;
+    });
     auto *giveUp = dialog.findChild<QPushButton *>(QStringLiteral("giveUpButton"));
     bool openAfterThePhases = false;
     QTimer poll;
@@ -365,9 +376,11 @@ void tst_FileUpdate::phaseOneErrorLeavesTheDialogOpenUntilGivenUp()
 
     QCOMPARE(runModal(dialog), int(QDialog::Rejected));
 
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().text, QStringLiteral("自动更新文件时发生错误!"));
+    QCOMPARE(shown.first().caption, informationCaption);
+    QVERIFY(openWhileRunning);
     QVERIFY(openAfterThePhases);
-    QCOMPARE(messages.texts(), QStringList{QStringLiteral("自动更新文件时发生错误!")});
-    QCOMPARE(messages.last().caption, informationCaption);
     // Phase 2 still ran.
     QCOMPARE(site.allFiles(), QStringList{QStringLiteral("program/image/common.dll")});
 }
