@@ -27,6 +27,7 @@ struct Sample
 {
     qint64 startupMs = -1;
     qint64 residentKiB = -1;
+    qint64 toLoginMs = -1; // of startupMs: from the start to the login dialog
 };
 
 qint64 residentKiB(qint64 pid)
@@ -39,6 +40,14 @@ qint64 residentKiB(qint64 pid)
             return line.mid(6).trimmed().split(' ').first().toLongLong();
     }
     return -1;
+}
+
+void report(const char *what, const Desktop &desktop)
+{
+    QStringList shown;
+    for (const QString &id : desktop.windows(QStringLiteral(".")))
+        shown.append(desktop.windowName(id));
+    std::fprintf(stderr, "bench_startup: %s; windows shown: %s\n", what, qPrintable(shown.join(QStringLiteral(", "))));
 }
 
 void stop(QProcess &process)
@@ -55,7 +64,9 @@ Sample bareWindow(const Desktop &desktop, const QProcessEnvironment &environment
     clock.start();
     process.start(QStringLiteral(PV_BINARY_DIR "/bench/bench_bare_window"), {});
     Sample sample;
-    if (!desktop.waitForWindow(QStringLiteral("^PvBareWindow$"), 30000).isEmpty()) {
+    if (desktop.waitForWindow(QStringLiteral("^PvBareWindow$"), 30000).isEmpty()) {
+        report("no bare window", desktop);
+    } else {
         sample.startupMs = clock.elapsed();
         QTest::qWait(SettleMs);
         sample.residentKiB = residentKiB(process.processId());
@@ -66,18 +77,24 @@ Sample bareWindow(const Desktop &desktop, const QProcessEnvironment &environment
 
 Sample shell(const Desktop &desktop, const QProcessEnvironment &environment, const E2eSite &site)
 {
+    // Every run logs in as a workstation's first login does: no last user in TiShi.INI, so
+    // the account box is empty and has the focus.
+    QFile::remove(site.path() + QStringLiteral("/TiShi.INI"));
     QProcess process;
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(site.path());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
     QElapsedTimer clock;
     clock.start();
     process.start(site.program(), {});
     Sample sample;
     const QString login = desktop.waitForWindow(QStringLiteral("^登录$"), 30000);
-    if (!login.isEmpty()) {
+    if (login.isEmpty()) {
+        report("no login dialog", desktop);
+    } else {
         const qint64 toLogin = clock.elapsed();
         desktop.focus(login);
-        desktop.key(QStringLiteral("ctrl+a"));
         desktop.type(QStringLiteral("LIXM"));
         desktop.key(QStringLiteral("Return"));
         desktop.type(QStringLiteral("Li@123"));
@@ -85,8 +102,11 @@ Sample shell(const Desktop &desktop, const QProcessEnvironment &environment, con
         desktop.key(QStringLiteral("Return"));
         if (!desktop.waitForWindow(QStringLiteral("^企业管理软件 - \\[我的首页\\]$"), 30000).isEmpty()) {
             sample.startupMs = toLogin + clock.elapsed();
+            sample.toLoginMs = toLogin;
             QTest::qWait(SettleMs);
             sample.residentKiB = residentKiB(process.processId());
+        } else {
+            report("no logged-in main window", desktop);
         }
     }
     stop(process);
@@ -124,7 +144,8 @@ int main(int argc, char *argv[])
         return 1;
     }
     // Without the module-file update, whose dialog waits a second on purpose before it starts.
-    ProfileFile(site.path() + QStringLiteral("/SYSTEMSET.INI")).writeString(QStringLiteral("SERVER"), QStringLiteral("是否自动更新"), QStringLiteral("0"));
+    ProfileFile(site.path() + QStringLiteral("/SYSTEMSET.INI"))
+        .writeString(QStringLiteral("SERVER"), QStringLiteral("是否自动更新"), QStringLiteral("0"));
     XvfbDisplay display;
     if (!display.start()) {
         std::fprintf(stderr, "bench_startup: Xvfb did not start\n");
@@ -145,6 +166,9 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    QList<qint64> toLogin;
+    for (const Sample &sample : palvenor)
+        toLogin.append(sample.toLoginMs);
     const qint64 bareMs = median(bareTimes);
     const qint64 shellMs = median(shellTimes);
     const qint64 bareKiB = median(bareMemory);
@@ -152,6 +176,8 @@ int main(int argc, char *argv[])
     std::printf("startup: logged-in main window %lld ms, bare main window %lld ms, ratio %.2f (target < 2), median of %d\n",
                 static_cast<long long>(shellMs), static_cast<long long>(bareMs),
                 static_cast<double>(shellMs) / static_cast<double>(std::max<qint64>(bareMs, 1)), Runs);
+    std::printf("startup: of which start to login dialog %lld ms, Enter to the main window %lld ms\n",
+                static_cast<long long>(median(toLogin)), static_cast<long long>(shellMs - median(toLogin)));
     std::printf("startup: resident memory after login %.1f MiB, bare main window %.1f MiB, ratio %.2f\n",
                 static_cast<double>(shellKiB) / 1024.0, static_cast<double>(bareKiB) / 1024.0,
                 static_cast<double>(shellKiB) / static_cast<double>(std::max<qint64>(bareKiB, 1)));

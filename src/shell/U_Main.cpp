@@ -36,10 +36,12 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPainter>
 #include <QPointer>
 #include <QScreen>
 #include <QSplitter>
@@ -151,7 +153,7 @@ void TfrmMain::setupLayout()
     navLayout->addWidget(m_navBar);
     m_mdiArea = new QMdiArea(m_splitter);
     m_mdiArea->setObjectName(QStringLiteral("mdiArea"));
-    m_mdiArea->installEventFilter(this);
+    m_mdiArea->viewport()->installEventFilter(this);
     m_splitter->addWidget(m_navPanel);
     m_splitter->addWidget(m_mdiArea);
     m_splitter->setStretchFactor(1, 1);
@@ -640,13 +642,15 @@ void TfrmMain::dxBarButton1Click()
 
 void TfrmMain::loadBackgroundPicture()
 {
+    // Only the file's header is read here: the picture is decoded when it is first
+    // painted, which a start-up that opens the home page at once never needs.
     try {
-        if (!ProgramFolder::exists(BackgroundPictureFile))
-            return;
-        QPixmap picture;
-        if (picture.load(ProgramFolder::resolve(BackgroundPictureFile))) {
-            m_backgroundPicture = picture;
-            m_backgroundShown = true;
+        if (ProgramFolder::exists(BackgroundPictureFile)) {
+            const QString path = ProgramFolder::resolve(BackgroundPictureFile);
+            if (QImageReader(path).canRead()) {
+                m_backgroundFile = path;
+                m_backgroundShown = true;
+            }
         }
     } catch (...) {
         // A missing or unreadable picture leaves the plain background.
@@ -659,22 +663,35 @@ void TfrmMain::hideBackgroundPicture()
     if (!m_backgroundShown)
         return;
     m_backgroundShown = false;
+    m_backgroundPicture = QImage();
+    m_scaledBackground = QPixmap();
     updateBackground();
 }
 
 void TfrmMain::updateBackground()
 {
-    const QSize size = m_mdiArea->viewport()->size();
-    if (m_backgroundShown && !size.isEmpty())
-        m_mdiArea->setBackground(m_backgroundPicture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    else
-        m_mdiArea->setBackground(QColor(ShellColors::Window));
+    // While the picture is shown it is painted under the area's own (empty) background.
+    m_mdiArea->setBackground(m_backgroundShown ? QBrush(Qt::NoBrush) : QBrush(QColor(ShellColors::Window)));
+}
+
+void TfrmMain::paintBackgroundPicture()
+{
+    QWidget *viewport = m_mdiArea->viewport();
+    if (m_scaledBackground.size() != viewport->size()) {
+        if (m_backgroundPicture.isNull() && !m_backgroundPicture.load(m_backgroundFile)) {
+            hideBackgroundPicture();
+            return;
+        }
+        m_scaledBackground = QPixmap::fromImage(
+            m_backgroundPicture.scaled(viewport->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    }
+    QPainter(viewport).drawPixmap(0, 0, m_scaledBackground);
 }
 
 bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_mdiArea && event->type() == QEvent::Resize && m_backgroundShown)
-        updateBackground();
+    if (event->type() == QEvent::Paint && m_backgroundShown && watched == m_mdiArea->viewport())
+        paintBackgroundPicture();
     return QMainWindow::eventFilter(watched, event);
 }
 

@@ -3,6 +3,7 @@
 #include "login/LoginOwner.h"
 
 #include <QMainWindow>
+#include <QImage>
 #include <QPixmap>
 #include <QString>
 #include <QStringList>
@@ -73,7 +74,7 @@ public:
     // What DoLogin does after the login dialog's OK: the user, the catalogue, the
     // administrator commands and the status bar.
     void LoginSucceeded(const QString &fuserID, const QString &fuserName);
-    // FormCreate step 6: Image\main_home.png of the program folder, when it can be read,
+    // FormCreate step 6: Image\main_home.png of the program folder, when it is a picture,
     // becomes the background of the module area.
     void loadBackgroundPicture();
 
@@ -132,6 +133,7 @@ private:
 
     void hideBackgroundPicture();
     void updateBackground();
+    void paintBackgroundPicture();
     void updateTitle();
     void watchSubWindow(QMdiSubWindow *subWindow);
     void syncFilterPanelWidth();
@@ -169,7 +171,9 @@ private:
     QMdiArea *m_mdiArea = nullptr;
     QLabel *m_statusText = nullptr;
 
-    QPixmap m_backgroundPicture;
+    QString m_backgroundFile;
+    QImage m_backgroundPicture;
+    QPixmap m_scaledBackground;
     bool m_backgroundShown = false;
     bool m_creating = false;
     bool m_closeRequested = false;

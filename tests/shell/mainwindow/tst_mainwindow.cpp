@@ -7,6 +7,7 @@
 #include "data/DbQuery.h"
 #include "data/MemTable.h"
 #include "shell/KeepAlive.h"
+#include "shell/LookAndFeel.h"
 #include "shell/ModuleTabBar.h"
 #include "shell/NavBar.h"
 #include "shell/OpenFormRegistry.h"
@@ -560,6 +561,11 @@ void tst_MainWindow::backgroundPictureGoesWithTheFirstLaunch()
     QVERIFY(picture.save(site.folder.filePath(QStringLiteral("image/MAIN_HOME.png")), "PNG"));
     site.window->loadBackgroundPicture();
     QVERIFY(site.window->isBackgroundPictureShown());
+    site.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(site.window.get()));
+    QWidget *area = site.window->mdiArea()->viewport();
+    const QImage painted = area->grab().toImage();
+    QCOMPARE(painted.pixelColor(painted.rect().center()), QColor(Qt::darkCyan));
 
     // A library that cannot be opened leaves the picture; a launch hides it for good.
     QVERIFY(site.window->ConnectDatabase());
@@ -570,6 +576,10 @@ void tst_MainWindow::backgroundPictureGoesWithTheFirstLaunch()
     site.window->InitDllEvt(QStringLiteral("Demomods.dll"), 1, QString(), 0, QStringLiteral("销售订单"));
     QVERIFY(!site.window->isBackgroundPictureShown());
     QVERIFY(site.subWindow(QStringLiteral("销售订单")));
+    site.subWindow(QStringLiteral("销售订单"))->showNormal();
+    site.subWindow(QStringLiteral("销售订单"))->move(0, 0);
+    const QImage plain = area->grab().toImage();
+    QCOMPARE(plain.pixelColor(plain.width() - 2, plain.height() - 2), QColor(ShellColors::Window));
 }
 
 QTEST_MAIN(tst_MainWindow)
