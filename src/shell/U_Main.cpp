@@ -226,10 +226,6 @@ void TfrmMain::setupCommands()
     m_quickAccess->addAction(m_myHome);
 
     // Fixed places, so that the commands sit where users (and scripts) expect them.
-    for (QAction *action : {m_biTouchMode, m_myHome}) {
-        if (auto *button = qobject_cast<QToolButton *>(m_quickAccess->widgetForAction(action)))
-            button->setObjectName(action->objectName() + QStringLiteral("Button"));
-    }
     m_scrollbarMode->setFixedSize(CommandButtonSize, CommandButtonSize);
     if (QWidget *touchMode = m_quickAccess->widgetForAction(m_biTouchMode))
         touchMode->setFixedSize(CommandButtonSize, CommandButtonSize);

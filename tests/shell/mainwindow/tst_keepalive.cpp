@@ -10,6 +10,8 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include <optional>
+
 class tst_KeepAlive : public QObject
 {
     Q_OBJECT
@@ -44,43 +46,61 @@ void terminateBackend(Database &admin, qint64 pid)
                  0);
 }
 
-bool waitForProbe(QSignalSpy &handled, int count)
+// A test database, the main connection to it and the keep-alive service on it.
+struct Service
 {
-    return QTest::qWaitFor([&] { return handled.count() >= count; }, 20000);
-}
+    explicit Service(DbBackend backend)
+        : test(backend)
+        , mainDb(std::make_unique<Database>(test.connectionString(), QStringLiteral("main")))
+    {
+        mainDb->open();
+    }
+
+    // Waits for the next probe's result to be handled: whether the main connection was
+    // found usable; nothing when no result came.
+    std::optional<bool> nextResult()
+    {
+        const qsizetype before = handled.count();
+        if (!QTest::qWaitFor([&] { return handled.count() > before; }, 20000))
+            return std::nullopt;
+        return handled.last().first().toBool();
+    }
+
+    std::optional<bool> probe()
+    {
+        keepAlive.tick();
+        return nextResult();
+    }
+
+    TestDatabase test;
+    std::unique_ptr<Database> mainDb;
+    KeepAlive keepAlive{*mainDb};
+    QSignalSpy handled{&keepAlive, &KeepAlive::probeHandled};
+};
 
 } // namespace
 
 void tst_KeepAlive::probesEveryIntervalWithoutReopening()
 {
     QFETCH(DbBackend, backend);
-    TestDatabase test(backend);
-    const auto mainDb = test.openConnection(QStringLiteral("main"));
-    KeepAlive keepAlive(*mainDb);
-    QSignalSpy handled(&keepAlive, &KeepAlive::probeHandled);
-
-    keepAlive.start();
-    QVERIFY(keepAlive.isActive());
-    QVERIFY(waitForProbe(handled, 1));
-    QCOMPARE(handled.first().first().toBool(), true);
-    QCOMPARE(keepAlive.probeCount(), 1);
+    Service service(backend);
+    service.keepAlive.start();
+    QVERIFY(service.keepAlive.isActive());
+    QCOMPARE(service.nextResult(), std::optional<bool>(true));
+    QCOMPARE(service.keepAlive.probeCount(), 1);
     if (backend == DbBackend::Postgres) {
         // Not reopened: the main connection keeps its session.
-        const qint64 pid = backendPid(*mainDb);
-        keepAlive.tick();
-        QVERIFY(waitForProbe(handled, 2));
-        QCOMPARE(handled.last().first().toBool(), true);
-        QCOMPARE(backendPid(*mainDb), pid);
+        const qint64 pid = backendPid(*service.mainDb);
+        QCOMPARE(service.probe(), std::optional<bool>(true));
+        QCOMPARE(backendPid(*service.mainDb), pid);
     }
 }
 
 void tst_KeepAlive::tickWhileProbeRunsStartsNoSecondProbe()
 {
     QFETCH(DbBackend, backend);
-    TestDatabase test(backend);
-    const auto mainDb = test.openConnection(QStringLiteral("main"));
-    KeepAlive keepAlive(*mainDb);
-    QSignalSpy handled(&keepAlive, &KeepAlive::probeHandled);
+    Service service(backend);
+    KeepAlive &keepAlive = service.keepAlive;
 
     // The first probe's result comes back through this thread's event loop, so the
     // following ticks find it still running.
@@ -89,12 +109,11 @@ void tst_KeepAlive::tickWhileProbeRunsStartsNoSecondProbe()
     keepAlive.tick();
     keepAlive.tick();
     QCOMPARE(keepAlive.probeCount(), 1);
-    QVERIFY(waitForProbe(handled, 1));
+    QCOMPARE(service.nextResult(), std::optional<bool>(true));
     QVERIFY(!keepAlive.isProbeRunning());
-    keepAlive.tick();
+    QCOMPARE(service.probe(), std::optional<bool>(true));
     QCOMPARE(keepAlive.probeCount(), 2);
-    QVERIFY(waitForProbe(handled, 2));
-    QCOMPARE(handled.count(), 2);
+    QCOMPARE(service.handled.count(), 2);
 }
 
 void tst_KeepAlive::stopJoinsTheThreadAndDropsItsConnection()
@@ -116,83 +135,58 @@ void tst_KeepAlive::stopJoinsTheThreadAndDropsItsConnection()
 
 void tst_KeepAlive::reopensTheMainConnectionTheServerEnded()
 {
-    TestDatabase test(DbBackend::Postgres);
-    const auto mainDb = test.openConnection(QStringLiteral("main"));
-    KeepAlive keepAlive(*mainDb);
-    QSignalSpy handled(&keepAlive, &KeepAlive::probeHandled);
-    keepAlive.start();
-    QVERIFY(waitForProbe(handled, 1));
+    Service service(DbBackend::Postgres);
+    service.keepAlive.start();
+    QCOMPARE(service.nextResult(), std::optional<bool>(true));
 
-    const qint64 oldPid = backendPid(*mainDb);
-    terminateBackend(test.db(), oldPid);
+    const qint64 oldPid = backendPid(*service.mainDb);
+    terminateBackend(service.test.db(), oldPid);
     // The server answers the probe's own connection: only the look at the main session
     // shows that the main connection is gone.
-    keepAlive.tick();
-    QVERIFY(waitForProbe(handled, 2));
-    QCOMPARE(handled.at(1).first().toBool(), false);
-    QVERIFY(mainDb->isOpen());
-    const qint64 newPid = backendPid(*mainDb);
+    QCOMPARE(service.probe(), std::optional<bool>(false));
+    QVERIFY(service.mainDb->isOpen());
+    const qint64 newPid = backendPid(*service.mainDb);
     QVERIFY(newPid != oldPid);
-    QCOMPARE(DbQuery::scalar(*mainDb, QStringLiteral("select count(*) from SY_User")).toInt(), 0);
+    QCOMPARE(DbQuery::scalar(*service.mainDb, QStringLiteral("select count(*) from SY_User")).toInt(), 0);
 
-    keepAlive.tick();
-    QVERIFY(waitForProbe(handled, 3));
-    QCOMPARE(handled.at(2).first().toBool(), true);
-    QCOMPARE(backendPid(*mainDb), newPid);
+    QCOMPARE(service.probe(), std::optional<bool>(true));
+    QCOMPARE(backendPid(*service.mainDb), newPid);
 }
 
 void tst_KeepAlive::reopensWhenTheServerEndedEverySession()
 {
-    TestDatabase test(DbBackend::Postgres);
-    const auto mainDb = test.openConnection(QStringLiteral("main"));
-    KeepAlive keepAlive(*mainDb);
-    QSignalSpy handled(&keepAlive, &KeepAlive::probeHandled);
-    keepAlive.start();
-    QVERIFY(waitForProbe(handled, 1));
+    Service service(DbBackend::Postgres);
+    service.keepAlive.start();
+    QCOMPARE(service.nextResult(), std::optional<bool>(true));
 
-    const qint64 adminPid = backendPid(test.db());
-    QSqlQuery sessions = DbQuery::run(test.db(),
+    Database &admin = service.test.db();
+    QSqlQuery sessions = DbQuery::run(admin,
                                       QStringLiteral("select pid from pg_stat_activity where datname = current_database()"
-                                                     " and pid <> :self"),
-                                      {{QStringLiteral("self"), adminPid}});
+                                                     " and pid <> pg_backend_pid()"));
     QList<qint64> pids;
     while (sessions.next())
         pids.append(sessions.value(0).toLongLong());
     QCOMPARE(pids.size(), 2); // the main connection and the probe's
     for (qint64 pid : pids)
-        terminateBackend(test.db(), pid);
+        terminateBackend(admin, pid);
 
-    keepAlive.tick();
-    QVERIFY(waitForProbe(handled, 2));
-    QCOMPARE(handled.at(1).first().toBool(), false);
-    QCOMPARE(DbQuery::scalar(*mainDb, QStringLiteral("select count(*) from SY_User")).toInt(), 0);
+    QCOMPARE(service.probe(), std::optional<bool>(false));
+    QCOMPARE(DbQuery::scalar(*service.mainDb, QStringLiteral("select count(*) from SY_User")).toInt(), 0);
     // The probe starts again from a fresh connection of its own.
-    keepAlive.tick();
-    QVERIFY(waitForProbe(handled, 3));
-    QCOMPARE(handled.at(2).first().toBool(), true);
+    QCOMPARE(service.probe(), std::optional<bool>(true));
 }
 
 void tst_KeepAlive::unreachableServerFailsSilently()
 {
-    TestDatabase test(DbBackend::Sqlite);
-    const auto mainDb = std::make_unique<Database>(test.connectionString(), QStringLiteral("main"));
-    mainDb->open();
-    KeepAlive keepAlive(*mainDb);
-    QSignalSpy handled(&keepAlive, &KeepAlive::probeHandled);
-    keepAlive.tick();
-    QVERIFY(waitForProbe(handled, 1));
-    QCOMPARE(handled.first().first().toBool(), true);
+    Service service(DbBackend::Sqlite);
+    QCOMPARE(service.probe(), std::optional<bool>(true));
 
     // The database file goes: the probe fails, the reopen fails, and nothing escapes.
-    QVERIFY(QFile::remove(mainDb->sqlDatabase().databaseName()));
-    keepAlive.stop();
-    keepAlive.tick();
-    QVERIFY(waitForProbe(handled, 2));
-    QCOMPARE(handled.at(1).first().toBool(), false);
-    QVERIFY(!mainDb->isOpen());
-    keepAlive.tick();
-    QVERIFY(waitForProbe(handled, 3));
-    QCOMPARE(handled.at(2).first().toBool(), false);
+    QVERIFY(QFile::remove(service.mainDb->sqlDatabase().databaseName()));
+    service.keepAlive.stop(); // the probe's open connection would still reach the file
+    QCOMPARE(service.probe(), std::optional<bool>(false));
+    QVERIFY(!service.mainDb->isOpen());
+    QCOMPARE(service.probe(), std::optional<bool>(false));
 }
 
 QTEST_GUILESS_MAIN(tst_KeepAlive)

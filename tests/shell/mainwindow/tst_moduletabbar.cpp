@@ -28,36 +28,32 @@ QImage render(ModuleTabBar &bar)
     return image;
 }
 
-int countPixels(const QImage &image, const QRect &area, QRgb colour)
+template<typename Predicate>
+int countPixels(const QImage &image, const QRect &area, Predicate matches)
 {
     int count = 0;
     for (int y = area.top(); y <= area.bottom(); ++y) {
         for (int x = area.left(); x <= area.right(); ++x)
-            count += (image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF) ? 1 : 0;
+            count += matches(image.pixel(x, y)) ? 1 : 0;
     }
     return count;
+}
+
+int countPixels(const QImage &image, const QRect &area, QRgb colour)
+{
+    return countPixels(image, area, [colour](QRgb pixel) { return (pixel & 0xFFFFFF) == (colour & 0xFFFFFF); });
 }
 
 // Text pixels: white text on the orange tab is lighter than 215 grey, black text on the
 // window colour darker than 100 (antialiasing leaves few pixels of the exact colour).
 int countLight(const QImage &image, const QRect &area)
 {
-    int count = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x)
-            count += qGray(image.pixel(x, y)) > 215 ? 1 : 0;
-    }
-    return count;
+    return countPixels(image, area, [](QRgb pixel) { return qGray(pixel) > 215; });
 }
 
 int countDark(const QImage &image, const QRect &area)
 {
-    int count = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x)
-            count += qGray(image.pixel(x, y)) < 100 ? 1 : 0;
-    }
-    return count;
+    return countPixels(image, area, [](QRgb pixel) { return qGray(pixel) < 100; });
 }
 
 void setUp(ModuleTabBar &bar, const QStringList &captions)
