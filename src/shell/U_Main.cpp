@@ -601,7 +601,7 @@ void TfrmMain::InitDllEvt(const LaunchValues &values)
 
 void TfrmMain::OpenHomePage()
 {
-    if (PluginLoader::resolveLibraryPath(HomePageLibrary).isEmpty()) {
+    if (!PluginLoader::libraryExists(HomePageLibrary)) {
         m_myHome->setVisible(false);
         return;
     }

@@ -15,6 +15,7 @@
 #include "shell/U_Main.h"
 
 #include <QAction>
+#include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRegularExpression>
@@ -161,6 +162,7 @@ private slots:
     void navigationItemGetsOneTab();
     void sharedCaptionsShareOneTab();
     void homePageTabCannotBeClosed();
+    void withoutHomePageLibraryItsCommandGoes();
     void closeMarkClosesTheModuleAndItsTab();
     void removeActiveTabMessage();
     void moduleOpenedMessage_data();
@@ -248,6 +250,20 @@ void tst_MainWindow::homePageTabCannotBeClosed()
     QCoreApplication::processEvents();
     QCOMPARE(site.tabCaptions(), QStringList{HomeCaption});
     QCOMPARE(site.subWindow(HomeCaption), home);
+}
+
+void tst_MainWindow::withoutHomePageLibraryItsCommandGoes()
+{
+    Site site;
+    QVERIFY(QFile::remove(site.folder.filePath(QStringLiteral("Talbrook.dll"))));
+    QVERIFY(site.window->ConnectDatabase());
+    site.window->LoginSucceeded(QStringLiteral("u01"), QStringLiteral("张三"));
+    auto *myHome = site.window->findChild<QAction *>(QStringLiteral("myHome"));
+    QVERIFY(myHome && myHome->isVisible());
+    site.window->OpenHomePage();
+    QVERIFY(!myHome->isVisible());
+    QCOMPARE(site.tabs()->count(), 0);
+    QCOMPARE(site.messages.count(), 0);
 }
 
 void tst_MainWindow::closeMarkClosesTheModuleAndItsTab()
