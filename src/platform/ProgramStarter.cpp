@@ -11,7 +11,16 @@ bool startProgram(const QString &absolutePath, const QStringList &args)
         const QFileInfo program(absolutePath);
         if (!program.isAbsolute())
             return false;
-        return QProcess::startDetached(absolutePath, args, program.absolutePath());
+        QProcess process;
+        process.setProgram(absolutePath);
+        process.setArguments(args);
+        process.setWorkingDirectory(program.absolutePath());
+        // The new program outlives us: our terminal or pipe may be gone by the time it
+        // writes, and a write to a closed pipe would kill it.
+        process.setStandardInputFile(QProcess::nullDevice());
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.setStandardErrorFile(QProcess::nullDevice());
+        return process.startDetached();
     } catch (...) {
         return false;
     }

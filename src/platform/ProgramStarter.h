@@ -7,8 +7,9 @@
 // the shell itself for a new login.
 namespace ProgramStarter {
 
-// Starts the program detached, with its own folder as working folder. False when the
-// path is not absolute or the program cannot be started; never throws.
+// Starts the program detached, with its own folder as working folder and its standard
+// input, output and error on the null device. False when the path is not absolute or the
+// program cannot be started; never throws.
 bool startProgram(const QString &absolutePath, const QStringList &args = {});
 
 } // namespace ProgramStarter
