@@ -187,21 +187,36 @@ bool PluginHost::addMdiChild(QWidget *widget, uint32_t flags)
     if (!widget || !m_mdiArea)
         return false;
     if (QMdiSubWindow *existing = subWindowOf(widget)) {
-        if (existing->isMinimized())
+        if (isFrameless(existing))
+            existing->showMaximized();
+        else if (existing->isMinimized())
             existing->showNormal();
         m_mdiArea->setActiveSubWindow(existing);
         return true;
     }
-    QMdiSubWindow *subWindow = m_mdiArea->addSubWindow(widget);
+    // The module tabs already say which module is in front, so a maximised form needs no
+    // title bar of its own.
+    const bool maximized = flags & PV_MDI_MAXIMIZED;
+    QMdiSubWindow *subWindow
+        = m_mdiArea->addSubWindow(widget, maximized ? Qt::WindowFlags(Qt::FramelessWindowHint) : Qt::WindowFlags());
     subWindow->setAttribute(Qt::WA_DeleteOnClose);
     subWindow->setWindowTitle(widget->windowTitle());
     // A form that closes itself (WA_DeleteOnClose) takes its sub-window with it; queued,
     // because the form is half destroyed when it says so.
     connect(widget, &QObject::destroyed, subWindow, &QMdiSubWindow::close, Qt::QueuedConnection);
-    if (flags & PV_MDI_MAXIMIZED)
+    if (maximized) {
+        // Without a frame the user cannot maximise it again: the area restores it while
+        // another window is maximised, so it comes back maximised whenever it comes to the
+        // front, and meanwhile covers the area instead of shrinking into a corner.
+        connect(subWindow, &QMdiSubWindow::aboutToActivate, subWindow, [subWindow] {
+            if (!subWindow->isMaximized())
+                subWindow->showMaximized();
+        });
+        subWindow->setGeometry(m_mdiArea->viewport()->rect());
         subWindow->showMaximized();
-    else
+    } else {
         subWindow->show();
+    }
     m_mdiArea->setActiveSubWindow(subWindow);
     return true;
 }
@@ -228,6 +243,11 @@ int PluginHost::showMessage(const QString &text, const QString &caption, int ico
 QWidget *PluginHost::messageParent() const
 {
     return m_mdiArea ? m_mdiArea->window() : nullptr;
+}
+
+bool PluginHost::isFrameless(const QMdiSubWindow *subWindow)
+{
+    return subWindow->windowFlags().testFlag(Qt::FramelessWindowHint);
 }
 
 QMdiSubWindow *PluginHost::subWindowOf(QWidget *widget) const

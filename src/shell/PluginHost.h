@@ -55,7 +55,8 @@ public:
     static QEvent::Type messageEventType(uint32_t message);
     static bool isPluginMessage(uint32_t message);
 
-    // The implementations of the host interface's functions.
+    // The implementations of the host interface's functions. A form placed maximised has
+    // no frame and is maximised again whenever it comes to the front; another keeps its frame.
     bool addMdiChild(QWidget *widget, uint32_t flags);
     bool postMessage(uint32_t message);
     // Under the deployment's password key, as the login makes it.
@@ -65,6 +66,8 @@ public:
 private:
     QWidget *messageParent() const;
     QMdiSubWindow *subWindowOf(QWidget *widget) const;
+    // Placed maximised: no frame, no title bar.
+    static bool isFrameless(const QMdiSubWindow *subWindow);
 
     QPointer<QMdiArea> m_mdiArea;
     QObject *m_messageReceiver;

@@ -61,7 +61,7 @@
 
 /* Flags of addMdiChild. */
 #define PV_MDI_NORMAL 0u
-#define PV_MDI_MAXIMIZED 1u /* show the sub-window maximised */
+#define PV_MDI_MAXIMIZED 1u /* show the sub-window maximised, without frame or title bar */
 
 /* Icons, buttons and answers of showMessage. */
 #define PV_ICON_NONE 0

@@ -16,6 +16,7 @@
 #include "shell/PluginHost.h"
 #include "shell/RowReader.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
@@ -131,6 +132,9 @@ private slots:
 
     void messagesFromAnotherThreadArriveOnMainThread();
     void addMdiChildPlacesAndClosesForm();
+    void maximisedChildHasNoTitleBar_data();
+    void maximisedChildHasNoTitleBar();
+    void framelessChildComesForwardMaximised();
     void passwordHashTextThroughInterface();
     void showMessageThroughInterface();
     void launchModuleThroughInterface();
@@ -506,6 +510,87 @@ void tst_PluginHost::addMdiChildPlacesAndClosesForm()
     m_mdiArea->subWindowList().constFirst()->close();
     QTRY_VERIFY(otherGuard.isNull());
     QTRY_COMPARE(m_mdiArea->subWindowList().size(), 0);
+}
+
+void tst_PluginHost::maximisedChildHasNoTitleBar_data()
+{
+    QTest::addColumn<uint32_t>("flags");
+    QTest::addColumn<bool>("framed");
+
+    QTest::newRow("maximised") << PV_MDI_MAXIMIZED << false;
+    QTest::newRow("normal") << PV_MDI_NORMAL << true;
+}
+
+void tst_PluginHost::maximisedChildHasNoTitleBar()
+{
+    QFETCH(uint32_t, flags);
+    QFETCH(bool, framed);
+    m_mdiArea->resize(800, 600);
+    m_mdiArea->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_mdiArea.get()));
+    const PvHostInterface *host = m_host->hostInterface();
+
+    auto *form = new QWidget;
+    form->setWindowTitle(QStringLiteral("销售订单"));
+    QCOMPARE(host->addMdiChild(host->host, form, flags), 1);
+    QMdiSubWindow *subWindow = m_mdiArea->activeSubWindow();
+    QVERIFY(subWindow);
+    QCOMPARE(subWindow->widget(), form);
+    QCOMPARE(subWindow->windowTitle(), QStringLiteral("销售订单"));
+    QCOMPARE(subWindow->isMaximized(), flags == PV_MDI_MAXIMIZED);
+    QApplication::processEvents();
+
+    // Without a title bar and frame the form is the whole sub-window.
+    QCOMPARE(form->geometry() != subWindow->rect(), framed);
+    QCOMPARE(form->geometry().top() > 0, framed);
+    if (!framed)
+        QCOMPARE(subWindow->geometry(), m_mdiArea->viewport()->rect());
+}
+
+void tst_PluginHost::framelessChildComesForwardMaximised()
+{
+    m_mdiArea->resize(800, 600);
+    m_mdiArea->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_mdiArea.get()));
+    const PvHostInterface *host = m_host->hostInterface();
+    const auto place = [&](const QString &title, uint32_t flags) {
+        auto *form = new QWidget;
+        form->setWindowTitle(title);
+        form->setAttribute(Qt::WA_DeleteOnClose);
+        host->addMdiChild(host->host, form, flags);
+        return form;
+    };
+    const auto fillsArea = [&](QWidget *form) {
+        QApplication::processEvents();
+        const QMdiSubWindow *subWindow = m_mdiArea->activeSubWindow();
+        return subWindow && subWindow->widget() == form && subWindow->isMaximized()
+            && subWindow->geometry() == m_mdiArea->viewport()->rect() && form->geometry() == subWindow->rect();
+    };
+
+    QWidget *sales = place(QStringLiteral("销售订单"), PV_MDI_MAXIMIZED);
+    QVERIFY(fillsArea(sales));
+    QWidget *purchases = place(QStringLiteral("采购订单"), PV_MDI_MAXIMIZED);
+    QVERIFY(fillsArea(purchases));
+
+    // A form brought forward again, by the host or by the area, is maximised again.
+    QCOMPARE(host->addMdiChild(host->host, sales, PV_MDI_MAXIMIZED), 1);
+    QVERIFY(fillsArea(sales));
+    QWidget *password = place(QStringLiteral("密码修改"), PV_MDI_NORMAL);
+    m_mdiArea->activeSubWindow()->showNormal();
+    QCOMPARE(m_mdiArea->activeSubWindow()->widget(), password);
+    m_mdiArea->setActiveSubWindow(m_mdiArea->subWindowList().at(1));
+    QVERIFY(fillsArea(purchases));
+    m_mdiArea->subWindowList().at(1)->showMinimized();
+    QCOMPARE(host->addMdiChild(host->host, purchases, PV_MDI_MAXIMIZED), 1);
+    QVERIFY(fillsArea(purchases));
+
+    // It still closes with its form, and the area resizes it.
+    QPointer<QMdiSubWindow> salesWindow = m_mdiArea->subWindowList().constFirst();
+    sales->close();
+    QTRY_VERIFY(salesWindow.isNull());
+    m_mdiArea->resize(900, 700);
+    QVERIFY(fillsArea(purchases));
+    QCOMPARE(m_mdiArea->subWindowList().size(), 2);
 }
 
 void tst_PluginHost::passwordHashTextThroughInterface()
