@@ -6,6 +6,7 @@
 #include "data/Database.h"
 #include "data/DbQuery.h"
 #include "platform/ProgramFolder.h"
+#include "shell/LaunchValues.h"
 #include "shell/ModuleLaunch.h"
 #include "shell/PluginHost.h"
 
@@ -25,6 +26,8 @@
 #include <QTreeWidget>
 
 #include <memory>
+
+Q_DECLARE_METATYPE(LaunchValues)
 
 namespace {
 
@@ -132,6 +135,8 @@ private slots:
     void demoFormShowsLaunchValuesAndOrders();
     void closeCommandClosesFormAndPostsRemoveTab();
     void sameLaunchBringsFormForward();
+    void closeCommandClosesOnlyItsOwnLaunch_data();
+    void closeCommandClosesOnlyItsOwnLaunch();
     void openingFormOpensModule_data() { TestDatabase::addBackendColumn(); }
     void openingFormOpensModule();
     void openingFormNeedsRight();
@@ -283,6 +288,63 @@ void tst_ShippedPlugins::sameLaunchBringsFormForward()
     OpenModule(sales);
     QCOMPARE(subWindowTitles().size(), 2);
     QCOMPARE(m_mdiArea->activeSubWindow()->windowTitle(), QStringLiteral("销售订单"));
+}
+
+void tst_ShippedPlugins::closeCommandClosesOnlyItsOwnLaunch_data()
+{
+    QTest::addColumn<LaunchValues>("first");
+    QTest::addColumn<LaunchValues>("second");
+    QTest::addColumn<QString>("shownRow");
+    QTest::addColumn<QString>("secondShows");
+
+    // Two modules of one library under the same caption, told apart by one launch value.
+    const LaunchValues base{QStringLiteral("Demomods.dll"), 1, QStringLiteral("sale"), 0, QStringLiteral("销售订单"),
+                            {QStringLiteral("M02S01"), QStringLiteral("north")}};
+    LaunchValues other = base;
+    other.formPara = QStringLiteral("sale-return");
+    QTest::newRow("FormPara") << base << other << QStringLiteral("FormPara") << QStringLiteral("sale-return");
+    other = base;
+    other.formParas[1] = QStringLiteral("south");
+    QTest::newRow("FormPara2") << base << other << QStringLiteral("FormPara2") << QStringLiteral("south");
+    other = base;
+    other.formParas.append({QString(), QString(), QString(), QString(), QString(), QString(), QString(), QStringLiteral("x")});
+    QTest::newRow("FormPara10") << base << other << QStringLiteral("FormPara10") << QStringLiteral("x");
+    other = base;
+    other.formType = 2;
+    QTest::newRow("FormType") << base << other << QStringLiteral("FormType") << QStringLiteral("2");
+}
+
+void tst_ShippedPlugins::closeCommandClosesOnlyItsOwnLaunch()
+{
+    QFETCH(LaunchValues, first);
+    QFETCH(LaunchValues, second);
+    QFETCH(QString, shownRow);
+    QFETCH(QString, secondShows);
+    startSite(DbBackend::Sqlite);
+    const LaunchIdentity identity{QStringLiteral("u01"), QStringLiteral("张三"), m_site->connectionString()};
+    const auto shownValue = [&] {
+        const auto *values = m_mdiArea->subWindowList().constFirst()->widget()->findChild<QTableWidget *>(
+            QStringLiteral("launchValues"));
+        return values ? valueOfRow(values, shownRow) : QString();
+    };
+    const auto closeCommand = [](LaunchValues values) {
+        values.formId = PV_FORM_ID_CLOSE;
+        return values;
+    };
+    m_host->launch(first, identity);
+    m_host->launch(second, identity);
+    QCOMPARE(subWindowTitles(), (QStringList{QStringLiteral("销售订单"), QStringLiteral("销售订单")}));
+    const QEvent::Type removeTab = PluginHost::messageEventType(PV_MSG_REMOVE_ACTIVE_TAB);
+
+    m_host->launch(closeCommand(first), identity);
+    QTRY_COMPARE(m_receiver->count(removeTab), 1);
+    QTRY_COMPARE(subWindowTitles(), QStringList{QStringLiteral("销售订单")});
+    QCOMPARE(shownValue(), secondShows);
+
+    m_host->launch(closeCommand(second), identity);
+    QTRY_COMPARE(m_receiver->count(removeTab), 2);
+    QTRY_COMPARE(subWindowTitles(), QStringList());
+    QCOMPARE(m_messages->count(), 0);
 }
 
 void tst_ShippedPlugins::openingFormOpensModule()
