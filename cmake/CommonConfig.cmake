@@ -44,3 +44,17 @@ function(pv_add_qtest)
         set_tests_properties(${ARG_NAME} PROPERTIES LABELS "${ARG_LABELS}")
     endif()
 endfunction()
+
+# pv_add_each_subdirectory()
+# Adds, in name order, every folder of the current source folder that has a
+# CMakeLists.txt, so that a new plug-in, tool or benchmark needs no edit above it.
+function(pv_add_each_subdirectory)
+    file(GLOB subdirs LIST_DIRECTORIES true RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}" CONFIGURE_DEPENDS
+         "${CMAKE_CURRENT_SOURCE_DIR}/*")
+    list(SORT subdirs)
+    foreach(dir IN LISTS subdirs)
+        if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt")
+            add_subdirectory(${dir})
+        endif()
+    endforeach()
+endfunction()

@@ -6,6 +6,7 @@
 // PostgreSQL: a server on 127.0.0.1 at PV_BENCH_PG_PORT with the test account
 // (scripts/bench starts one); a database is created for the run and dropped afterwards.
 
+#include "BenchTiming.h"
 #include "data/Database.h"
 #include "data/DbFolder.h"
 #include "data/DbQuery.h"
@@ -16,7 +17,6 @@
 #include "platform/AppError.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -111,10 +111,8 @@ double bestMs(const std::function<int()> &run, int expectedRows, const char *wha
 {
     QList<double> times;
     for (int r = 0; r <= Repetitions; ++r) {
-        QElapsedTimer timer;
-        timer.start();
-        const int rows = run();
-        const double ms = timer.nsecsElapsed() / 1e6;
+        int rows = 0;
+        const double ms = BenchTiming::timeMs([&] { rows = run(); });
         if (rows != expectedRows)
             throw AppError(QStringLiteral("%1 read %2 rows, not %3").arg(QLatin1String(what)).arg(rows).arg(expectedRows));
         if (r > 0) // the first run warms the caches

@@ -6,6 +6,7 @@
 // PostgreSQL: the server that scripts/bench starts at PV_BENCH_PG_PORT, with the account of
 // the test server; the databases are made as the tests make theirs.
 
+#include "BenchTiming.h"
 #include "LoginTestOwner.h"
 #include "TempProgramFolder.h"
 #include "TestDatabase.h"
@@ -17,14 +18,12 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -78,22 +77,13 @@ bool writeFile(const QString &path, const QByteArray &content, const QDateTime &
         && (!lastWrite.isValid() || file.setFileTime(lastWrite, QFileDevice::FileModificationTime));
 }
 
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
-}
-
 // Phase 2 of the dialog over the common files; phase 1 first, for a user without rights,
 // so that the dialog's start timer is off.
 double runCommonFiles(LoginTestOwner &owner)
 {
     TfrmFileUpdateProcess dialog(owner);
     dialog.UpdateModuleFiles();
-    QElapsedTimer timer;
-    timer.start();
-    dialog.UpdateCommonFiles();
-    return timer.nsecsElapsed() / 1e6;
+    return BenchTiming::timeMs([&] { dialog.UpdateCommonFiles(); });
 }
 
 void benchCheck(DbBackend backend)
@@ -113,19 +103,19 @@ void benchCheck(DbBackend backend)
     QList<double> queryMs;
     for (int round = 0; round < rounds; ++round) {
         checkMs << runCommonFiles(owner) / checkedFiles;
-        QElapsedTimer timer;
-        timer.start();
-        for (int i = 0; i < checkedFiles; ++i) {
-            QSqlQuery query = DbQuery::run(db, QStringLiteral("select FilePath from PV_FileUpdate where FileName = :name"),
-                                           {{QStringLiteral("name"), fileName(i)}});
-            query.next();
-        }
-        queryMs << timer.nsecsElapsed() / 1e6 / checkedFiles;
+        queryMs << BenchTiming::timeMs([&] {
+            for (int i = 0; i < checkedFiles; ++i) {
+                QSqlQuery query = DbQuery::run(
+                    db, QStringLiteral("select FilePath from PV_FileUpdate where FileName = :name"),
+                    {{QStringLiteral("name"), fileName(i)}});
+                query.next();
+            }
+        }) / checkedFiles;
     }
     if (QDir(folder.path()).entryList(QDir::Files).size() != checkedFiles)
         qFatal("the check wrote files");
-    const double check = median(checkMs);
-    const double query = median(queryMs);
+    const double check = BenchTiming::median(checkMs);
+    const double query = BenchTiming::median(queryMs);
     std::printf("module-file check, %s, %d up-to-date files: %.3f ms per file, single-row query %.3f ms:"
                 " %.2f queries' worth (target <= %.1f)\n",
                 backendName(backend), checkedFiles, check, query, check / query, checkTarget);
@@ -134,13 +124,12 @@ void benchCheck(DbBackend backend)
 double runCp(const QString &from, const QString &to)
 {
     QDir().mkpath(to);
-    QElapsedTimer timer;
-    timer.start();
-    QProcess cp;
-    cp.start(QStringLiteral("cp"), {QStringLiteral("-r"), from + QStringLiteral("/."), to});
-    if (!cp.waitForFinished(-1) || cp.exitCode() != 0)
-        qFatal("cp failed");
-    return timer.nsecsElapsed() / 1e6;
+    return BenchTiming::timeMs([&] {
+        QProcess cp;
+        cp.start(QStringLiteral("cp"), {QStringLiteral("-r"), from + QStringLiteral("/."), to});
+        if (!cp.waitForFinished(-1) || cp.exitCode() != 0)
+            qFatal("cp failed");
+    });
 }
 
 QList<QByteArray> randomContents()
@@ -172,7 +161,7 @@ void measureCopy(CopyBaseline &baseline, const QList<QByteArray> &contents)
         const QTemporaryDir target;
         cpMs << runCp(baseline.source.path(), target.path());
     }
-    baseline.ms = median(cpMs);
+    baseline.ms = BenchTiming::median(cpMs);
 }
 
 // The distribution's own write (temporary file, time, rename) of the bytes in memory.
@@ -181,13 +170,12 @@ void benchWrite(const QList<QByteArray> &contents, const CopyBaseline &copy)
     QList<double> writeMs;
     for (int round = 0; round < rounds; ++round) {
         const QTemporaryDir target;
-        QElapsedTimer timer;
-        timer.start();
-        for (int i = 0; i < writtenFiles; ++i)
-            ModuleFileUpdater::writeFile(target.filePath(fileName(i)), contents.at(i), edited);
-        writeMs << timer.nsecsElapsed() / 1e6;
+        writeMs << BenchTiming::timeMs([&] {
+            for (int i = 0; i < writtenFiles; ++i)
+                ModuleFileUpdater::writeFile(target.filePath(fileName(i)), contents.at(i), edited);
+        });
     }
-    const double write = median(writeMs);
+    const double write = BenchTiming::median(writeMs);
     std::printf("module-file write, %.0f MB in %d files: %.0f ms (%.0f MB/s), cp %.0f ms (%.0f MB/s):"
                 " speed ratio %.2f (target >= %.1f)\n",
                 megabytes(), writtenFiles, write, megabytes() / write * 1000, copy.ms, megabytes() / copy.ms * 1000,
@@ -209,7 +197,7 @@ void benchUpdate(DbBackend backend, const QList<QByteArray> &contents, const Cop
         if (QDir(folder.path()).entryList(QDir::Files).size() != writtenFiles)
             qFatal("the update did not write every file");
     }
-    const double update = median(updateMs);
+    const double update = BenchTiming::median(updateMs);
     std::printf("module-file update from %s, the same files: %.0f ms (%.0f MB/s): speed ratio to cp %.2f"
                 " (reading the database included; no target)\n",
                 backendName(backend), update, megabytes() / update * 1000, copy.ms / update);

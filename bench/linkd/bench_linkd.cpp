@@ -1,6 +1,8 @@
 // Exchanges per second on loopback with 100 concurrent clients, each exchange one
 // connection: the 260-byte request, the 260-byte reply, the server's close. Measured
 // against palvenor-linkd and against the echo server, alternating, in the same run.
+#include "BenchTiming.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -88,10 +90,7 @@ public:
             begin(client.get());
         runFor(warmUpMs);
         m_completed = 0;
-        QElapsedTimer clock;
-        clock.start();
-        runFor(measureMs);
-        const double seconds = clock.nsecsElapsed() / 1e9;
+        const double seconds = BenchTiming::timeMs([] { runFor(measureMs); }) / 1000;
         const double rate = m_completed / seconds;
         m_stopping = true;
         for (auto &client : m_clients)

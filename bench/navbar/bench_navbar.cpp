@@ -2,18 +2,17 @@
 // the text change filters the bar and the bar repaints once. The baseline is a plain
 // loop over the same captions doing the upper-case contains test, measured in the same run.
 
+#include "BenchTiming.h"
 #include "shell/LookAndFeel.h"
 #include "shell/NavBar.h"
 #include "shell/NavBarContent.h"
 #include "shell/NavBarFilterBox.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLocale>
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -54,24 +53,14 @@ QStringList keystrokes()
     return texts;
 }
 
-double medianMs(QList<qint64> nanoseconds)
-{
-    std::sort(nanoseconds.begin(), nanoseconds.end());
-    return nanoseconds.at(nanoseconds.size() / 2) / 1e6;
-}
-
 double measure(const QStringList &texts, const std::function<void(const QString &)> &keystroke)
 {
-    QList<qint64> times;
-    QElapsedTimer timer;
+    QList<double> times;
     for (int round = 0; round < rounds; ++round) {
-        for (const QString &text : texts) {
-            timer.start();
-            keystroke(text);
-            times << timer.nsecsElapsed();
-        }
+        for (const QString &text : texts)
+            times << BenchTiming::timeMs([&] { keystroke(text); });
     }
-    return medianMs(times);
+    return BenchTiming::median(times);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "LinkdProcess.h"
 
+#include "StopProcess.h"
+
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QRegularExpression>
@@ -12,12 +14,7 @@ LinkdProcess::LinkdProcess()
 
 LinkdProcess::~LinkdProcess()
 {
-    if (m_process.state() == QProcess::NotRunning)
-        return;
-    m_process.terminate();
-    if (!m_process.waitForFinished(5000))
-        m_process.kill();
-    m_process.waitForFinished(5000);
+    stopProcess(m_process);
 }
 
 QString LinkdProcess::program()

@@ -73,8 +73,13 @@ std::unique_ptr<Database> TestDatabase::openConnection(const QString &connection
 void TestDatabase::addBackendColumn()
 {
     QTest::addColumn<DbBackend>("backend");
-    QTest::newRow("sqlite") << DbBackend::Sqlite;
-    QTest::newRow("postgres") << DbBackend::Postgres;
+    for (const auto &[name, backend] : backends())
+        QTest::newRow(name) << backend;
+}
+
+QList<std::pair<const char *, DbBackend>> TestDatabase::backends()
+{
+    return {{"sqlite", DbBackend::Sqlite}, {"postgres", DbBackend::Postgres}};
 }
 
 QString TestDatabase::sourceDbFolder()

@@ -2,11 +2,13 @@
 
 #include "data/SqlDialect.h"
 
+#include <QList>
 #include <QMetaType>
 #include <QString>
 #include <QTemporaryDir>
 
 #include <memory>
+#include <utility>
 
 class Database;
 
@@ -40,6 +42,10 @@ public:
 
     // Adds a column "backend" with the rows "sqlite" and "postgres" to a _data() table.
     static void addBackendColumn();
+    // The backends every database test runs on, each with the name its rows begin with:
+    //     for (const auto &[name, backend] : TestDatabase::backends())
+    //         QTest::addRow("%s empty key", name) << backend << QString();
+    static QList<std::pair<const char *, DbBackend>> backends();
     // The source tree's db/ folder (PV_SOURCE_DIR/db).
     static QString sourceDbFolder();
     // The ADO string of a database on the PostgreSQL test server (PV_TEST_PG_PORT).

@@ -55,11 +55,6 @@ namespace {
 // The deployment's default password key, under which the demo passwords are stored.
 const QByteArray PasswordKey = QByteArrayLiteral("qmv&7391)(~+=?|x");
 
-const char *backendName(DbBackend backend)
-{
-    return backend == DbBackend::Sqlite ? "sqlite" : "postgres";
-}
-
 int count(Database &db, const char *statement, const QVariantMap &params = {})
 {
     return DbQuery::scalar(db, QString::fromUtf8(statement), params).toInt();
@@ -182,9 +177,9 @@ void tst_DemoSite::demoAccountsLogIn_data()
         {"ADMIN", "Admin@123", true}, {"WANGJL", "Wang@123", true}, {"LIXM", "Li@123", true},
         {"ZHAOQ", "Zhao@123", true},  {"ZHOUP", "Zhou@123", true},  {"SUNL", "Sun@123", false},
     };
-    for (DbBackend backend : {DbBackend::Sqlite, DbBackend::Postgres}) {
+    for (const auto &[name, backend] : TestDatabase::backends()) {
         for (const Account &a : accounts)
-            QTest::addRow("%s %s", backendName(backend), a.user) << backend << a.user << a.password << a.mayLogIn;
+            QTest::addRow("%s %s", name, a.user) << backend << a.user << a.password << a.mayLogIn;
     }
 }
 
@@ -209,8 +204,7 @@ void tst_DemoSite::rightsComeFromPurviewAndRoles_data()
     QTest::addColumn<bool>("direct");
     QTest::addColumn<bool>("throughRoles");
     QTest::addColumn<bool>("superAdmin");
-    for (DbBackend backend : {DbBackend::Sqlite, DbBackend::Postgres}) {
-        const char *name = backendName(backend);
+    for (const auto &[name, backend] : TestDatabase::backends()) {
         QTest::addRow("%s administrator", name) << backend << "ADMIN" << true << false << true;
         QTest::addRow("%s super administrator", name) << backend << "WANGJL" << true << true << true;
         QTest::addRow("%s sales", name) << backend << "LIXM" << true << true << false;
@@ -314,8 +308,7 @@ void tst_DemoSite::systemsOfEachUser_data()
     QTest::addColumn<QString>("user");
     QTest::addColumn<QStringList>("systems");
     const QStringList all{"01", "02", "03", "04", "05", "06", "07", "08"};
-    for (DbBackend backend : {DbBackend::Sqlite, DbBackend::Postgres}) {
-        const char *name = backendName(backend);
+    for (const auto &[name, backend] : TestDatabase::backends()) {
         QTest::addRow("%s administrator", name) << backend << "ADMIN" << all;
         QTest::addRow("%s super administrator", name) << backend << "WANGJL" << all;
         QTest::addRow("%s sales", name) << backend << "LIXM" << QStringList{"01", "05", "07", "08"};

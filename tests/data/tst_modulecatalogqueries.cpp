@@ -42,9 +42,9 @@ void addUserRows(const char *column, const QList<std::pair<const char *, QString
     QTest::addColumn<DbBackend>("backend");
     QTest::addColumn<QString>("user");
     QTest::addColumn<QStringList>(column);
-    for (DbBackend backend : {DbBackend::Sqlite, DbBackend::Postgres}) {
+    for (const auto &[name, backend] : TestDatabase::backends()) {
         for (const auto &[user, expected] : cases) {
-            QTest::addRow("%s %s", backend == DbBackend::Sqlite ? "sqlite" : "postgres", user)
+            QTest::addRow("%s %s", name, user)
                 << backend << QString::fromLatin1(user) << expected;
         }
     }
@@ -156,8 +156,7 @@ void tst_ModuleCatalogQueries::navigationItems_data()
     QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("system");
     QTest::addColumn<QStringList>("items");
-    for (DbBackend backend : {DbBackend::Sqlite, DbBackend::Postgres}) {
-        const char *name = backend == DbBackend::Sqlite ? "sqlite" : "postgres";
+    for (const auto &[name, backend] : TestDatabase::backends()) {
         // XS02 (Idx 1) before XS01 (Idx 2); XS01 held twice appears once; XS03 is not valid.
         QTest::addRow("%s U1 XS", name) << backend << "U1" << "XS" << QStringList{"XS02 销售报价 2 1", "XS01 销售订单 2 2"};
         QTest::addRow("%s U1 CG", name) << backend << "U1" << "CG" << QStringList{"CG01 采购订单 1 1"};

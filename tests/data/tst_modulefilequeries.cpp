@@ -68,8 +68,7 @@ void tst_ModuleFileQueries::moduleFilesOfUser_data()
     QTest::addColumn<DbBackend>("backend");
     QTest::addColumn<QString>("user");
     QTest::addColumn<QStringList>("files");
-    for (DbBackend backend : {DbBackend::Sqlite, DbBackend::Postgres}) {
-        const char *name = backend == DbBackend::Sqlite ? "sqlite" : "postgres";
+    for (const auto &[name, backend] : TestDatabase::backends()) {
         // Direct: xs.so, cg.so (zz.so has no system row); role: xs.so, xs2.so, kc.so without PV_FileUpdate rows.
         QTest::addRow("%s U1", name) << backend << "U1" << QStringList{"cg.so", "kc.so", "xs.so", "xs2.so"};
         QTest::addRow("%s U2", name) << backend << "U2" << QStringList{"cg.so", "kc.so", "xs.so", "xs2.so"};
@@ -113,8 +112,7 @@ void tst_ModuleFileQueries::countNewerThanWorksByTheMinute_data()
     QTest::addColumn<QDateTime>("localWrite");
     QTest::addColumn<int>("newer");
     // The stored edit time is 2024-03-04 10:20:30.
-    for (DbBackend backend : {DbBackend::Sqlite, DbBackend::Postgres}) {
-        const char *name = backend == DbBackend::Sqlite ? "sqlite" : "postgres";
+    for (const auto &[name, backend] : TestDatabase::backends()) {
         QTest::addRow("%s same minute, older", name) << backend << QDateTime(QDate(2024, 3, 4), QTime(10, 20, 5)) << 0;
         QTest::addRow("%s same minute, newer", name) << backend << QDateTime(QDate(2024, 3, 4), QTime(10, 20, 59)) << 0;
         QTest::addRow("%s previous minute", name) << backend << QDateTime(QDate(2024, 3, 4), QTime(10, 19, 59)) << 1;

@@ -65,9 +65,9 @@ void tst_PermissionRules::rulesSelectTheSubModules_data()
         {"any", "U2", {"CG01", "KC01", "XS01", "XS02"}},
         {"any", "U3", {}},
     };
-    for (DbBackend backend : {DbBackend::Sqlite, DbBackend::Postgres}) {
+    for (const auto &[name, backend] : TestDatabase::backends()) {
         for (const Case &c : cases) {
-            QTest::addRow("%s %s %s", backend == DbBackend::Sqlite ? "sqlite" : "postgres", c.rule, c.user)
+            QTest::addRow("%s %s %s", name, c.rule, c.user)
                 << backend << QString::fromLatin1(c.rule) << QString::fromLatin1(c.user) << c.keys;
         }
     }
@@ -105,8 +105,7 @@ void tst_PermissionRules::directRightOnSubModuleId_data()
     QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("subId");
     QTest::addColumn<bool>("granted");
-    for (DbBackend backend : {DbBackend::Sqlite, DbBackend::Postgres}) {
-        const char *name = backend == DbBackend::Sqlite ? "sqlite" : "postgres";
+    for (const auto &[name, backend] : TestDatabase::backends()) {
         QTest::addRow("%s direct 03", name) << backend << "U1" << "03" << true;
         QTest::addRow("%s role only 02", name) << backend << "U1" << "02" << false;
         QTest::addRow("%s no direct rights", name) << backend << "U2" << "01" << false;
@@ -133,8 +132,7 @@ void tst_PermissionRules::holdsDirectRight_data()
     QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("key");
     QTest::addColumn<bool>("granted");
-    for (DbBackend backend : {DbBackend::Sqlite, DbBackend::Postgres}) {
-        const char *name = backend == DbBackend::Sqlite ? "sqlite" : "postgres";
+    for (const auto &[name, backend] : TestDatabase::backends()) {
         QTest::addRow("%s direct", name) << backend << "U1" << "XS01" << true;
         QTest::addRow("%s user id in other case", name) << backend << "u1" << "CG01" << true;
         QTest::addRow("%s role right only", name) << backend << "U1" << "XS02" << false;

@@ -19,8 +19,8 @@ class tst_ProcedureCall : public QObject
 
 private slots:
     void sqliteRunsTheNamedBatchesInOrder();
-    void sqliteFailureRollsBackEveryBatch();
-    void sqliteMissingParameterOrProcedure();
+    void sqliteFailedCallLeavesNoTrace_data();
+    void sqliteFailedCallLeavesNoTrace();
     void sqliteBatchWithoutNameIsRefused();
     void postgresNamedNotation();
     void postgresUnknownProcedure();
@@ -82,43 +82,39 @@ void tst_ProcedureCall::sqliteRunsTheNamedBatchesInOrder()
     QCOMPARE(other.value(0).toString(), QStringLiteral("other"));
 }
 
-void tst_ProcedureCall::sqliteFailureRollsBackEveryBatch()
+void tst_ProcedureCall::sqliteFailedCallLeavesNoTrace_data()
 {
+    QTest::addColumn<QString>("procedure");
+    QTest::addColumn<QString>("first"); // the value of @First; none when empty
+    QTest::addColumn<QString>("named"); // what the error names
+
+    // P_Fail's first batch inserts before the second fails: the whole call rolls back.
+    QTest::newRow("failing batch") << "P_Fail" << "x" << "no_such_table";
+    QTest::newRow("missing parameter") << "P_Two" << "x" << "@second";
+    QTest::newRow("unknown procedure") << "P_Missing" << QString() << "P_Missing";
+}
+
+void tst_ProcedureCall::sqliteFailedCallLeavesNoTrace()
+{
+    QFETCH(QString, procedure);
+    QFETCH(QString, first);
+    QFETCH(QString, named);
     TestDatabase test(DbBackend::Sqlite, TestDatabase::Schema::Empty);
     QTemporaryDir dir;
     useSqliteProcedures(dir, Procedures);
     Database &db = test.db();
     DbQuery::execute(db, QStringLiteral("create table log_t (v text)"));
+    ProcedureArgs args;
+    if (!first.isEmpty())
+        args.append({QStringLiteral("@First"), first});
     try {
-        ProcedureCall::run(db, QStringLiteral("P_Fail"), {{QStringLiteral("@First"), QStringLiteral("x")}});
-        QFAIL("the failing batch did not fail");
+        ProcedureCall::run(db, procedure, args);
+        QFAIL("the call did not fail");
     } catch (const DbError &error) {
-        QVERIFY2(error.message().contains(QStringLiteral("no_such_table")), qPrintable(error.message()));
+        QVERIFY2(error.message().contains(named), qPrintable(error.message()));
     }
     QCOMPARE(DbQuery::scalar(db, QStringLiteral("select count(*) from log_t")).toInt(), 0);
     QCOMPARE(db.transactionDepth(), 0);
-}
-
-void tst_ProcedureCall::sqliteMissingParameterOrProcedure()
-{
-    TestDatabase test(DbBackend::Sqlite, TestDatabase::Schema::Empty);
-    QTemporaryDir dir;
-    useSqliteProcedures(dir, Procedures);
-    Database &db = test.db();
-    DbQuery::execute(db, QStringLiteral("create table log_t (v text)"));
-    try {
-        ProcedureCall::run(db, QStringLiteral("P_Two"), {{QStringLiteral("@First"), QStringLiteral("x")}});
-        QFAIL("a missing parameter was accepted");
-    } catch (const DbError &error) {
-        QVERIFY2(error.message().contains(QStringLiteral("@second")), qPrintable(error.message()));
-    }
-    QCOMPARE(DbQuery::scalar(db, QStringLiteral("select count(*) from log_t")).toInt(), 0);
-    try {
-        ProcedureCall::run(db, QStringLiteral("P_Missing"), {});
-        QFAIL("an unknown procedure was run");
-    } catch (const DbError &error) {
-        QVERIFY2(error.message().contains(QStringLiteral("P_Missing")), qPrintable(error.message()));
-    }
 }
 
 void tst_ProcedureCall::sqliteBatchWithoutNameIsRefused()

@@ -124,8 +124,7 @@ void tst_SerialNumbers::getMaxBHReportsBlankNumber_data()
 {
     QTest::addColumn<DbBackend>("backend");
     QTest::addColumn<QString>("maxBH");
-    for (DbBackend backend : {DbBackend::Sqlite, DbBackend::Postgres}) {
-        const char *name = backend == DbBackend::Sqlite ? "sqlite" : "postgres";
+    for (const auto &[name, backend] : TestDatabase::backends()) {
         QTest::addRow("%s blank", name) << backend << QStringLiteral("   ");
         QTest::addRow("%s no row", name) << backend << QString();
     }

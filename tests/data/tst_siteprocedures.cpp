@@ -49,11 +49,6 @@ private:
 
 namespace {
 
-const char *backendName(DbBackend backend)
-{
-    return backend == DbBackend::Sqlite ? "sqlite" : "postgres";
-}
-
 QDateTime at(const char *text)
 {
     return QDateTime::fromString(QString::fromLatin1(text), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
@@ -205,8 +200,7 @@ void tst_SiteProcedures::userSysRight_data()
     QTest::addColumn<QString>("user");
     QTest::addColumn<QList<QStringList>>("systems");
     const QList<QStringList> all{{"CG", "采购"}, {"XS", "销售"}, {"KC", "库存"}};
-    for (DbBackend backend : {DbBackend::Sqlite, DbBackend::Postgres}) {
-        const char *name = backendName(backend);
+    for (const auto &[name, backend] : TestDatabase::backends()) {
         QTest::addRow("%s direct and role rights, Idx order", name) << backend << "U1" << all;
         QTest::addRow("%s user id in other case", name) << backend << "u1" << all;
         QTest::addRow("%s role rights only", name) << backend << "U2" << all;
@@ -234,8 +228,7 @@ void tst_SiteProcedures::flowGroups_data()
     QTest::addColumn<DbBackend>("backend");
     QTest::addColumn<QString>("system");
     QTest::addColumn<QStringList>("groups");
-    for (DbBackend backend : {DbBackend::Sqlite, DbBackend::Postgres}) {
-        const char *name = backendName(backend);
+    for (const auto &[name, backend] : TestDatabase::backends()) {
         QTest::addRow("%s every system", name) << backend << "" << QStringList{"g2", "g1", "g4"};
         QTest::addRow("%s all systems named", name) << backend << "全部" << QStringList{"g2", "g1", "g4"};
         QTest::addRow("%s one system and the common groups", name) << backend << "纺织外贸" << QStringList{"g2", "g1"};
@@ -275,8 +268,7 @@ void tst_SiteProcedures::notices_data()
     const QStringList m2{"m2", "2024-05-15 08:00:00", "已处理", "", ""};
     const QStringList m3{"m3", "2024-05-15 23:59:59", "待处理", "01", "销售订单"};
     const QStringList m4{"m4", "2024-05-16 00:00:00", "待处理", "01", "采购订单"};
-    for (DbBackend backend : {DbBackend::Sqlite, DbBackend::Postgres}) {
-        const char *name = backendName(backend);
+    for (const auto &[name, backend] : TestDatabase::backends()) {
         QTest::addRow("%s the day's messages", name)
             << backend << "P_SELECT_MyNoticeInfo" << "2024-05-15" << "2024-05-16" << "U1" << QList<QStringList>{m3, m2};
         QTest::addRow("%s the day's messages, id in other case", name)
@@ -356,8 +348,7 @@ void tst_SiteProcedures::salesFigures_data()
         return QList<QStringList>{QStringList{"甲"} + s1, QStringList{"乙"} + s2, QStringList{"丙"} + s3};
     };
     const QStringList none{"0", "0"};
-    for (DbBackend backend : {DbBackend::Sqlite, DbBackend::Postgres}) {
-        const char *name = backendName(backend);
+    for (const auto &[name, backend] : TestDatabase::backends()) {
         // 2024-05-15 is a Wednesday: its week runs from Monday 13 to Sunday 19.
         QTest::addRow("%s salesmen today", name) << backend << "今日" << "业务员销售量" << "2024-05-15" << "2024-05-16"
                                                  << salesmen({"100", "100"}, none, none);

@@ -164,9 +164,9 @@ void tst_SiteSchema::tablesHoldTheColumnsTheShellUses_data()
         {"SY_MaxBH", "BHType, BHstr, MaxNo"},
         {"SD_SaleOrder", "OrderNo, OrderDate, Customer, SalesmanID, SalesmanName, OrderQty, PlanQty, Amount"},
     };
-    for (DbBackend backend : {DbBackend::Sqlite, DbBackend::Postgres}) {
+    for (const auto &[name, backend] : TestDatabase::backends()) {
         for (const auto &table : tables) {
-            QTest::addRow("%s %s", backend == DbBackend::Sqlite ? "sqlite" : "postgres", table[0])
+            QTest::addRow("%s %s", name, table[0])
                 << backend << QString::fromLatin1(table[0]) << QString::fromLatin1(table[1]);
         }
     }
@@ -243,8 +243,7 @@ void tst_SiteSchema::textComparesWithoutCase_data()
     QTest::addColumn<DbBackend>("backend");
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("looked");
-    for (DbBackend backend : {DbBackend::Sqlite, DbBackend::Postgres}) {
-        const char *name = backend == DbBackend::Sqlite ? "sqlite" : "postgres";
+    for (const auto &[name, backend] : TestDatabase::backends()) {
         QTest::addRow("%s administrator", name) << backend << "ADMIN" << "Admin";
         QTest::addRow("%s lower case stored", name) << backend << "lixm" << "LIXM";
         QTest::addRow("%s same case", name) << backend << "ZHAOQ" << "ZHAOQ";

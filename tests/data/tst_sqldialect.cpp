@@ -161,8 +161,7 @@ void tst_SqlDialect::minuteDiffCountsMinuteBoundaries_data()
         {"a day", "2024-03-01 10:00", "2024-03-02 10:00:10", 1440},
         {"before 1970", "1969-12-31 23:58:30", "1970-01-01 00:00:10", 2},
     };
-    for (DbBackend backend : {DbBackend::Sqlite, DbBackend::Postgres}) {
-        const char *prefix = backend == DbBackend::Sqlite ? "sqlite" : "postgres";
+    for (const auto &[prefix, backend] : TestDatabase::backends()) {
         for (const Case &c : cases) {
             QTest::addRow("%s: %s", prefix, c.name) << backend << QString::fromLatin1(c.from)
                                                     << QString::fromLatin1(c.to) << c.minutes;

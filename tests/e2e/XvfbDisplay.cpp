@@ -1,17 +1,14 @@
 #include "XvfbDisplay.h"
 
+#include "StopProcess.h"
+
 #include <QDeadlineTimer>
 
 XvfbDisplay::XvfbDisplay() = default;
 
 XvfbDisplay::~XvfbDisplay()
 {
-    if (m_process.state() == QProcess::NotRunning)
-        return;
-    m_process.terminate();
-    if (!m_process.waitForFinished(5000))
-        m_process.kill();
-    m_process.waitForFinished(5000);
+    stopProcess(m_process);
 }
 
 bool XvfbDisplay::start()

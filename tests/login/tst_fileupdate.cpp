@@ -211,8 +211,7 @@ void tst_FileUpdate::existingFileByTheMinute_data()
     QTest::addColumn<QTime>("localTime");
     QTest::addColumn<bool>("written");
     // The stored edit time is 10:20:30.
-    for (DbBackend backend : {DbBackend::Sqlite, DbBackend::Postgres}) {
-        const char *b = backend == DbBackend::Sqlite ? "sqlite" : "postgres";
+    for (const auto &[b, backend] : TestDatabase::backends()) {
         QTest::addRow("%s older, same minute", b) << backend << QTime(10, 20, 5) << false;
         QTest::addRow("%s newer, same minute", b) << backend << QTime(10, 20, 59) << false;
         QTest::addRow("%s previous minute", b) << backend << QTime(10, 19, 59) << true;
@@ -245,8 +244,7 @@ void tst_FileUpdate::imageFolderReceivesTheMainProgram_data()
     QTest::addColumn<QString>("existingFolder");
     QTest::addColumn<QString>("target");
     const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-    for (DbBackend backend : {DbBackend::Sqlite, DbBackend::Postgres}) {
-        const char *b = backend == DbBackend::Sqlite ? "sqlite" : "postgres";
+    for (const auto &[b, backend] : TestDatabase::backends()) {
         QTest::addRow("%s new folder", b) << backend << QString() << QStringLiteral("image/") + program;
         QTest::addRow("%s existing folder in capitals", b)
             << backend << QStringLiteral("IMAGE") << QStringLiteral("IMAGE/") + program;
@@ -407,8 +405,7 @@ void tst_FileUpdate::pathsOutsideTheProgramFolderAreRefused_data()
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QString>("filePath");
     // "<outer>" stands for the folder that holds the program folder.
-    for (DbBackend backend : {DbBackend::Sqlite, DbBackend::Postgres}) {
-        const char *b = backend == DbBackend::Sqlite ? "sqlite" : "postgres";
+    for (const auto &[b, backend] : TestDatabase::backends()) {
         QTest::addRow("%s name climbs out", b) << backend << "..\\evil.so" << "";
         QTest::addRow("%s name climbs out through a folder", b) << backend << "sub/../../evil.so" << "";
         QTest::addRow("%s path climbs out", b) << backend << "evil.so" << "..";

@@ -156,8 +156,7 @@ void tst_Logon::userLogin_data()
     QTest::addColumn<QString>("userName");
     QTest::addColumn<QString>("hash");
     QTest::addColumn<bool>("superAdmin");
-    for (DbBackend backend : {DbBackend::Sqlite, DbBackend::Postgres}) {
-        const char *b = backend == DbBackend::Sqlite ? "sqlite" : "postgres";
+    for (const auto &[b, backend] : TestDatabase::backends()) {
         QTest::addRow("%s plain", b) << backend << "U1" << "secret" << "U1" << "张三" << secretHash << true;
         QTest::addRow("%s blanks around the account", b)
             << backend << "  U1 " << "secret" << "U1" << "张三" << secretHash << true;
@@ -217,8 +216,7 @@ void tst_Logon::userLogin()
 void tst_Logon::refusedLoginThenAnotherTry_data()
 {
     addUserRows();
-    for (DbBackend backend : {DbBackend::Sqlite, DbBackend::Postgres}) {
-        const char *b = backend == DbBackend::Sqlite ? "sqlite" : "postgres";
+    for (const auto &[b, backend] : TestDatabase::backends()) {
         QTest::addRow("%s wrong password", b) << backend << "U1" << "wrong";
         QTest::addRow("%s locked account", b) << backend << "LOCK" << "secret";
         QTest::addRow("%s empty password against a set one", b) << backend << "U1" << "";
@@ -264,8 +262,7 @@ void tst_Logon::maintenanceLogin_data()
 {
     QTest::addColumn<DbBackend>("backend");
     QTest::addColumn<bool>("autoUpdate");
-    for (DbBackend backend : {DbBackend::Sqlite, DbBackend::Postgres}) {
-        const char *b = backend == DbBackend::Sqlite ? "sqlite" : "postgres";
+    for (const auto &[b, backend] : TestDatabase::backends()) {
         QTest::addRow("%s without auto-update", b) << backend << false;
         QTest::addRow("%s with auto-update", b) << backend << true;
     }
@@ -339,8 +336,7 @@ void tst_Logon::designFlagOnlyFromAnExistingColumn_data()
     QTest::addColumn<DbBackend>("backend");
     QTest::addColumn<bool>("columnExists");
     QTest::addColumn<bool>("canDesign");
-    for (DbBackend backend : {DbBackend::Sqlite, DbBackend::Postgres}) {
-        const char *b = backend == DbBackend::Sqlite ? "sqlite" : "postgres";
+    for (const auto &[b, backend] : TestDatabase::backends()) {
         // The flag starts true; EMPTY's CanDesign is 0.
         QTest::addRow("%s column read", b) << backend << true << false;
         QTest::addRow("%s column missing", b) << backend << false << true;
@@ -388,8 +384,7 @@ void tst_Logon::databaseErrorShowsTheDefaultBoxAndKeepsTheDialog_data()
 {
     QTest::addColumn<DbBackend>("backend");
     QTest::addColumn<QString>("table");
-    for (DbBackend backend : {DbBackend::Sqlite, DbBackend::Postgres}) {
-        const char *b = backend == DbBackend::Sqlite ? "sqlite" : "postgres";
+    for (const auto &[b, backend] : TestDatabase::backends()) {
         QTest::addRow("%s account check", b) << backend << "SY_User";
         QTest::addRow("%s log row", b) << backend << "SY_Log";
     }
@@ -422,8 +417,7 @@ void tst_Logon::escapeClosesWithoutOk_data()
 {
     QTest::addColumn<DbBackend>("backend");
     QTest::addColumn<QString>("box");
-    for (DbBackend backend : {DbBackend::Sqlite, DbBackend::Postgres}) {
-        const char *b = backend == DbBackend::Sqlite ? "sqlite" : "postgres";
+    for (const auto &[b, backend] : TestDatabase::backends()) {
         QTest::addRow("%s account box", b) << backend << "accountEdit";
         QTest::addRow("%s password box", b) << backend << "passwordEdit";
     }

@@ -3,7 +3,10 @@
 #include "platform/AppError.h"
 
 #include <QCommandLineParser>
+#include <QFile>
 #include <QTextStream>
+
+#include <cstdio>
 
 namespace {
 
@@ -53,6 +56,21 @@ int reportFailure(QTextStream &err, const QString &message)
     err << "palvenor-admin: " << QString(message).replace(u'\n', u' ') << '\n';
     err.flush();
     return AdminExit::Failure;
+}
+
+std::optional<QString> readPasswordFromStdin(QTextStream &err)
+{
+    QFile input;
+    if (!input.open(stdin, QIODevice::ReadOnly)) {
+        reportFailure(err, QStringLiteral("cannot read standard input"));
+        return std::nullopt;
+    }
+    const QString password = QString::fromUtf8(input.readLine()).trimmed();
+    if (password.isEmpty()) {
+        reportFailure(err, QStringLiteral("no password on standard input"));
+        return std::nullopt;
+    }
+    return password;
 }
 
 bool parseGroupArguments(QCommandLineParser &parser, const QStringList &args, QTextStream &err)

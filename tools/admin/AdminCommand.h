@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include <optional>
 #include <span>
 
 class QCommandLineParser;
@@ -34,6 +35,11 @@ int runAdminCommand(const QStringList &args, QTextStream &out, QTextStream &err)
 
 // Writes "palvenor-admin: <message>" as one line to err and returns AdminExit::Failure.
 int reportFailure(QTextStream &err, const QString &message);
+
+// Reads a password from the first line of standard input, trimmed as the login trims what
+// is typed; from there it stays out of the process list and the shell history. When there
+// is none, writes why to err and returns no value.
+std::optional<QString> readPasswordFromStdin(QTextStream &err);
 
 // Parses a group's arguments; "--" ends the options, so a text may begin with '-'.
 // On a usage error writes it to err and returns false.

@@ -8,10 +8,8 @@
 #include "platform/CodePage.h"
 
 #include <QCommandLineParser>
-#include <QFile>
 #include <QTextStream>
 
-#include <cstdio>
 #include <optional>
 
 namespace {
@@ -90,14 +88,9 @@ int runMaintenanceHashCommand(const QStringList &args, QTextStream &out, QTextSt
 {
     if (!args.isEmpty())
         return reportFailure(err, QStringLiteral("usage: maintenance-hash (the password comes on standard input)"));
-    // From standard input, so that the password stays out of the process list and the
-    // shell history. Trimmed, as the login trims what is typed.
-    QFile input;
-    if (!input.open(stdin, QIODevice::ReadOnly))
-        return reportFailure(err, QStringLiteral("cannot read standard input"));
-    const QString password = QString::fromUtf8(input.readLine()).trimmed();
-    if (password.isEmpty())
-        return reportFailure(err, QStringLiteral("no password on standard input"));
-    out << DeploymentSettings::makeMaintenancePasswordHash(password) << '\n';
+    const std::optional<QString> password = readPasswordFromStdin(err);
+    if (!password)
+        return AdminExit::Failure;
+    out << DeploymentSettings::makeMaintenancePasswordHash(*password) << '\n';
     return AdminExit::Success;
 }

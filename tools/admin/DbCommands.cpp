@@ -15,11 +15,8 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QFile>
 #include <QSqlRecord>
 #include <QTextStream>
-
-#include <cstdio>
 
 namespace {
 
@@ -161,13 +158,9 @@ int runPassword(const QStringList &args, QTextStream &out, QTextStream &err)
         return reportFailure(err, UserUsage);
     const QString userId = parser.positionalArguments().constFirst().trimmed();
 
-    // From standard input, so that the password stays out of the process list and the shell history.
-    QFile input;
-    if (!input.open(stdin, QIODevice::ReadOnly))
-        return reportFailure(err, QStringLiteral("cannot read standard input"));
-    const QString password = QString::fromUtf8(input.readLine()).trimmed();
-    if (password.isEmpty())
-        return reportFailure(err, QStringLiteral("no password on standard input"));
+    const std::optional<QString> password = readPasswordFromStdin(err);
+    if (!password)
+        return AdminExit::Failure;
 
     Database db(parser.value(QStringLiteral("connection")), ConnectionName);
     db.open();
@@ -176,7 +169,7 @@ int runPassword(const QStringList &args, QTextStream &out, QTextStream &err)
     if (DbQuery::scalar(db, QStringLiteral("select count(*) from SY_User where UserID = :id"), user).toInt() == 0)
         return reportFailure(err, QStringLiteral("no user \"%1\" in SY_User").arg(userId));
     DbQuery::execute(db, QStringLiteral("update SY_User set PassWord = :hash where UserID = :id"),
-                     {{QStringLiteral("hash"), PasswordHash::passwordHashText(password, passwordKey())},
+                     {{QStringLiteral("hash"), PasswordHash::passwordHashText(*password, passwordKey())},
                       {QStringLiteral("id"), userId}});
     transaction.commit();
     out << "password of " << userId << " set\n";

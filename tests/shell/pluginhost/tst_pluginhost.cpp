@@ -659,8 +659,7 @@ void tst_PluginHost::hasModuleRight_data()
     QTest::addColumn<QString>("moduleKey");
     QTest::addColumn<bool>("expected");
 
-    const QList<QPair<const char *, DbBackend>> backends{{"sqlite", DbBackend::Sqlite}, {"postgres", DbBackend::Postgres}};
-    for (const auto &[name, backend] : backends) {
+    for (const auto &[name, backend] : TestDatabase::backends()) {
         QTest::addRow("%s: direct right", name) << backend << QStringLiteral("u01") << QStringLiteral("M01S01") << true;
         QTest::addRow("%s: key and user trimmed", name) << backend << QStringLiteral(" u01 ") << QStringLiteral("  M01S01 ") << true;
         QTest::addRow("%s: right through a role only", name) << backend << QStringLiteral("u01") << QStringLiteral("M01S02") << false;

@@ -396,8 +396,7 @@ void tst_ShippedPlugins::passwordChange_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("storedAfter");
 
-    const QList<QPair<const char *, DbBackend>> backends{{"sqlite", DbBackend::Sqlite}, {"postgres", DbBackend::Postgres}};
-    for (const auto &[name, backend] : backends) {
+    for (const auto &[name, backend] : TestDatabase::backends()) {
         QTest::addRow("%s: changed", name) << backend << QStringLiteral("u01") << QStringLiteral("old-pass")
                                            << QStringLiteral(" new-pass") << QStringLiteral("new-pass ")
                                            << QStringLiteral("密码修改成功！") << QStringLiteral("提示信息") << NewPassHash;
