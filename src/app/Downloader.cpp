@@ -1,6 +1,7 @@
 #include "Downloader.h"
 
 #include <QEventLoop>
+#include <QHostInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -26,8 +27,28 @@ bool appendReceived(QNetworkReply &reply, QSaveFile &target)
     return target.write(received) == received.size();
 }
 
+// Looks the host up first: when it has no address the download ends before the TLS
+// library is loaded, which would cost a workstation without an update server a noticeable
+// part of its start-up. The network manager finds the answer in Qt's host cache.
+bool hostResolves(const QString &host)
+{
+    QEventLoop loop;
+    bool done = false;
+    bool resolved = false;
+    QHostInfo::lookupHost(host, &loop, [&](const QHostInfo &info) {
+        done = true;
+        resolved = info.error() == QHostInfo::NoError && !info.addresses().isEmpty();
+        loop.quit();
+    });
+    if (!done)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    return resolved;
+}
+
 bool download(const QUrl &source, QSaveFile &target, int idleTimeoutMs)
 {
+    if (!hostResolves(source.host()))
+        return false;
     QNetworkAccessManager manager;
     QNetworkRequest request(source);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);

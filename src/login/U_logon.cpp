@@ -33,15 +33,17 @@ namespace {
 
 const QString adminUser = QStringLiteral("ADMIN");
 
-// Loads the picture file into the label when it exists; the label keeps what it shows
-// when the file is missing or unreadable.
-void loadPicture(QLabel *label, const QString &relativeName)
+// Loads the picture file into the label and returns true when it exists and reads; the
+// label keeps what it shows otherwise.
+bool loadPicture(QLabel *label, const QString &relativeName)
 {
     if (!ProgramFolder::exists(relativeName))
-        return;
+        return false;
     QPixmap picture;
-    if (picture.load(ProgramFolder::resolve(relativeName)))
-        label->setPixmap(picture);
+    if (!picture.load(ProgramFolder::resolve(relativeName)))
+        return false;
+    label->setPixmap(picture);
+    return true;
 }
 
 } // namespace
@@ -130,7 +132,10 @@ void Tfrmlogon::changeEvent(QEvent *event)
 
 void Tfrmlogon::loadPictures()
 {
-    loadPicture(m_ui->backgroundImage, QStringLiteral("Image\\login_home.png"));
+    // The built-in background is decoded only when the site has none: a picture of this
+    // size costs a noticeable part of the dialog's start.
+    if (!loadPicture(m_ui->backgroundImage, QStringLiteral("Image\\login_home.png")))
+        m_ui->backgroundImage->setPixmap(QPixmap(QStringLiteral(":/login/login_home.png")));
     loadPicture(m_ui->titleImage, QStringLiteral("Image\\login_title.png"));
 }
 

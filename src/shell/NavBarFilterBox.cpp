@@ -1,40 +1,10 @@
 #include "NavBarFilterBox.h"
 
+#include "GlyphIcon.h"
 #include "NavBar.h"
 #include "platform/EventGuard.h"
 
 #include <QAction>
-#include <QIcon>
-#include <QPainter>
-#include <QPainterPath>
-#include <QPixmap>
-
-namespace {
-
-enum class Glyph { Search, Clear };
-
-// Drawn here so that the box looks the same whatever icon theme the desktop has.
-QIcon glyphIcon(Glyph glyph)
-{
-    constexpr int logicalSize = 16;
-    constexpr qreal ratio = 2.0;
-    QPixmap pixmap(QSize(logicalSize, logicalSize) * ratio);
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(110, 116, 126), 1.6, Qt::SolidLine, Qt::RoundCap));
-    if (glyph == Glyph::Search) {
-        painter.drawEllipse(QRectF(2.5, 2.5, 8.5, 8.5));
-        painter.drawLine(QPointF(10.0, 10.0), QPointF(13.8, 13.8));
-    } else {
-        painter.drawLine(QPointF(4.5, 4.5), QPointF(11.5, 11.5));
-        painter.drawLine(QPointF(11.5, 4.5), QPointF(4.5, 11.5));
-    }
-    return QIcon(pixmap);
-}
-
-} // namespace
 
 NavBarFilterBox::NavBarFilterBox(NavBar *navBar, QWidget *parent)
     : QLineEdit(parent)

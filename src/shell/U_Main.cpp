@@ -1,6 +1,7 @@
 #include "U_Main.h"
 
 #include "Appearance.h"
+#include "GlyphIcon.h"
 #include "KeepAlive.h"
 #include "LaunchValues.h"
 #include "LookAndFeel.h"
@@ -46,7 +47,6 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
-#include <QStyle>
 #include <QTcpSocket>
 #include <QToolBar>
 #include <QToolButton>
@@ -197,7 +197,7 @@ void TfrmMain::setupCommands()
     addToolBar(Qt::TopToolBarArea, m_quickAccess);
 
     m_biTouchMode = addCommand(QStringLiteral("biTouchMode"), QString(), &TfrmMain::biTouchModeClick);
-    m_biTouchMode->setIcon(style()->standardIcon(QStyle::SP_TitleBarShadeButton));
+    m_biTouchMode->setIcon(glyphIcon(Glyph::Collapse));
     m_biTouchMode->setToolTip(QStringLiteral("展开/折叠"));
     m_quickAccess->addAction(m_biTouchMode);
 
@@ -215,14 +215,14 @@ void TfrmMain::setupCommands()
     menu->addActions({m_biClassic, m_biTouch, m_menuAutoup, m_menuQxkz, m_dxBarButton1});
     m_scrollbarMode = new QToolButton(m_quickAccess);
     m_scrollbarMode->setObjectName(QStringLiteral("bsiScrollbarMode"));
-    m_scrollbarMode->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    m_scrollbarMode->setIcon(glyphIcon(Glyph::Menu));
     m_scrollbarMode->setToolTip(QStringLiteral("Scrollbar Mode"));
     m_scrollbarMode->setMenu(menu);
     m_scrollbarMode->setPopupMode(QToolButton::InstantPopup);
     m_quickAccess->addWidget(m_scrollbarMode);
 
     m_myHome = addCommand(QStringLiteral("myHome"), HomePageCaption, &TfrmMain::OpenHomePage);
-    m_myHome->setIcon(style()->standardIcon(QStyle::SP_DirHomeIcon));
+    m_myHome->setIcon(glyphIcon(Glyph::Home));
     m_quickAccess->addAction(m_myHome);
 
     // Fixed places, so that the commands sit where users (and scripts) expect them.

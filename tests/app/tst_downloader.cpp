@@ -57,6 +57,7 @@ void TestDownloader::download_data()
     QTest::newRow("connection closed early") << "truncated" << false;
     QTest::newRow("redirect from https to http refused") << "downgrade" << false;
     QTest::newRow("server down") << "down" << false;
+    QTest::newRow("host without address") << "unknown host" << false;
     QTest::newRow("server never answers") << "silent" << false;
 }
 
@@ -98,6 +99,9 @@ void TestDownloader::download()
         QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
         url = QStringLiteral("https://127.0.0.1:%1/dir/pkg.zip?123").arg(closed.serverPort());
         closed.close();
+    } else if (setup == QLatin1String("unknown host")) {
+        // The reserved top-level domain never resolves.
+        url = QStringLiteral("https://update.palvenor.invalid/dir/pkg.zip?123");
     } else if (setup == QLatin1String("silent")) {
         server.setSilent(true);
         timeoutMs = 300;
