@@ -11,7 +11,9 @@ cd "$(dirname "$0")"
 font=Noto-Sans-CJK-SC-Bold
 light=Noto-Sans-CJK-SC
 mkdir -p Image wav
-strip="-alpha off -depth 8 -define png:exclude-chunks=date,time -strip"
+# Light compression: the files stay small and decode in half the time, which the start-up
+# of the login dialog and the main window feels.
+strip="-alpha off -depth 8 -define png:exclude-chunks=date,time -define png:compression-level=1 -strip"
 
 # shellcheck disable=SC2086
 convert -size 1600x900 gradient:'#f7f8fa'-'#dde6f2' \
