@@ -89,7 +89,7 @@ void fill(Database &db)
     }
     transaction.commit();
     if (db.backend() == DbBackend::Postgres)
-        DbQuery::execute(db, QStringLiteral("ANALYZE"));
+        DbQuery::execute(db, QStringLiteral("VACUUM ANALYZE")); // the steady state autovacuum keeps a site in
 }
 
 // Reads every value of every row, as the catalogue copy does; returns the number of rows.
@@ -105,20 +105,39 @@ int consume(QSqlQuery &query)
     return rows;
 }
 
-// Best time in milliseconds of several runs (the least disturbed by other work on the
-// machine); checks that every run reads the expected rows.
-double bestMs(const std::function<int()> &run, int expectedRows, const char *what)
+struct BestTimes
 {
-    QList<double> times;
+    double subjectMs;
+    double baselineMs;
+};
+
+// Milliseconds of one run; checks that it read the expected rows.
+double runMs(const std::function<int()> &run, int expectedRows, const char *what)
+{
+    int rows = 0;
+    const double ms = BenchTiming::timeMs([&] { rows = run(); });
+    if (rows != expectedRows)
+        throw AppError(QStringLiteral("%1 read %2 rows, not %3").arg(QLatin1String(what)).arg(rows).arg(expectedRows));
+    return ms;
+}
+
+// Best times of several runs of the subject and of its baseline, taken in turn so that a
+// disturbance of the machine falls on both alike; the first run of each warms the caches.
+BestTimes bestTimes(const std::function<int()> &subject, const std::function<int()> &baseline, int expectedRows,
+                    const char *what)
+{
+    QList<double> subjectTimes;
+    QList<double> baselineTimes;
     for (int r = 0; r <= Repetitions; ++r) {
-        int rows = 0;
-        const double ms = BenchTiming::timeMs([&] { rows = run(); });
-        if (rows != expectedRows)
-            throw AppError(QStringLiteral("%1 read %2 rows, not %3").arg(QLatin1String(what)).arg(rows).arg(expectedRows));
-        if (r > 0) // the first run warms the caches
-            times << ms;
+        const double baselineMs = runMs(baseline, expectedRows, "plain read");
+        const double subjectMs = runMs(subject, expectedRows, what);
+        if (r > 0) {
+            baselineTimes << baselineMs;
+            subjectTimes << subjectMs;
+        }
     }
-    return *std::min_element(times.cbegin(), times.cend());
+    return {*std::min_element(subjectTimes.cbegin(), subjectTimes.cend()),
+            *std::min_element(baselineTimes.cbegin(), baselineTimes.cend())};
 }
 
 void report(QTextStream &out, const QString &name, double subjectMs, double baselineMs)
@@ -141,19 +160,18 @@ void measure(Database &db, const QString &label, QTextStream &out)
         "select ModuleID, ModuleSubID, FormName, FormFile, FormID, FormType, Idx, FormPara, FormPara1, FormPara2, FormPara3, "
         "FormPara4, FormPara5, FormPara6, FormPara7, FormPara8, FormPara9, FormPara10, FormPara11, IsValid, warSql, Idx "
         "from SY_ModuleSub");
-    const double plain = bestMs(
-        [&] {
-            QSqlQuery query = DbQuery::run(db, plainAll);
-            return consume(query);
-        },
-        total, "plain read");
-    const double catalogue = bestMs(
+    const BestTimes catalogue = bestTimes(
         [&] {
             QSqlQuery query = ModuleCatalogQueries::catalogue(db, User);
             return consume(query);
         },
+        [&] {
+            QSqlQuery query = DbQuery::run(db, plainAll);
+            return consume(query);
+        },
         total, "catalogue");
-    report(out, QStringLiteral("catalog %1 catalogue union, %2 rows").arg(label).arg(total), catalogue, plain);
+    report(out, QStringLiteral("catalog %1 catalogue union, %2 rows").arg(label).arg(total), catalogue.subjectMs,
+           catalogue.baselineMs);
 
     // Both prepared once and run per system, as the navigation bar's fill does.
     PreparedQuery plainSystem(db, QStringLiteral("select ModuleID, ModuleSubID, FormName, Idx, Idx from SY_ModuleSub "
@@ -165,13 +183,12 @@ void measure(Database &db, const QString &label, QTextStream &out)
             rows += consume(query(systemId(s)));
         return rows;
     };
-    const double plainItems = bestMs(
+    const BestTimes items = bestTimes(
+        [&] { return perSystem([&](const QString &m) -> QSqlQuery & { return navigation.of(m); }); },
         [&] { return perSystem([&](const QString &m) -> QSqlQuery & { return plainSystem.run({{"m", m}}); }); }, total,
-        "plain reads per system");
-    const double items = bestMs(
-        [&] { return perSystem([&](const QString &m) -> QSqlQuery & { return navigation.of(m); }); }, total,
         "navigation items");
-    report(out, QStringLiteral("catalog %1 navigation items, %2 systems").arg(label).arg(Systems), items, plainItems);
+    report(out, QStringLiteral("catalog %1 navigation items, %2 systems").arg(label).arg(Systems), items.subjectMs,
+           items.baselineMs);
 }
 
 QString postgresString(const QString &port, const QString &database)

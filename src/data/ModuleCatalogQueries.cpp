@@ -17,7 +17,9 @@ QString formParaColumns()
 
 // The union runs over the rights' keys alone and the launch columns are joined afterwards:
 // the same rows as a union of the joined rows, since module ids are keys of SY_ModuleMain
-// and SY_ModuleSub, without comparing every launch column of every row.
+// and SY_ModuleSub, without comparing every launch column of every row. Only the role
+// rows need to lose duplicates (two roles may hold one module): the direct rows are keys
+// of SY_Purview, and they carry the user's id where role rows carry ''.
 QString catalogueStatement(const SqlDialect &dialect)
 {
     return QStringLiteral("select R.UserID as \"UserID\", R.ModuleID as \"moduleID\", R.ModuleSubID as \"ModuleSubID\", "
@@ -28,14 +30,15 @@ QString catalogueStatement(const SqlDialect &dialect)
         + formParaColumns()
         + QStringLiteral(" from (select A.UserID, A.ModuleID, A.ModuleSubID from SY_Purview A where ")
         + PermissionRules::directRightRows(QStringLiteral("A"), QStringLiteral("pUserID"))
-        + QStringLiteral(" union select '', A.ModuleID, A.ModuleSubID from sy_role_right A where ")
+        + QStringLiteral(" union all select distinct '', A.ModuleID, A.ModuleSubID from sy_role_right A where ")
         + PermissionRules::roleRightRows(QStringLiteral("A"), QStringLiteral("pUserID1"))
         + QStringLiteral(") R join SY_ModuleMain B on B.ModuleID = R.ModuleID"
                          " join SY_ModuleSub C on C.ModuleID = R.ModuleID and C.ModuleSubID = R.ModuleSubID");
 }
 
 // Sub-modules of the system held by the user, as an IN list over the rights of that
-// system alone: the server then reads only this system's rights rows.
+// system alone: the server then reads only this system's rights rows. The list needs no
+// duplicates removed (union all), since IN looks each sub-module up once.
 QString navigationStatement()
 {
     return QStringLiteral("select S.ModuleID as \"moduleId\", S.ModuleSubID as \"ModuleSubID\", S.FormName as \"FormName\", "
@@ -44,7 +47,7 @@ QString navigationStatement()
                           " where S.ModuleID = :systemId and S.IsValid = 1 and S.ModuleSubID in ("
                           "select A.ModuleSubID from SY_Purview A where ")
         + PermissionRules::directRightRows(QStringLiteral("A"), QStringLiteral("userId"))
-        + QStringLiteral(" and A.ModuleID = :systemId union select A.ModuleSubID from sy_role_right A where ")
+        + QStringLiteral(" and A.ModuleID = :systemId union all select A.ModuleSubID from sy_role_right A where ")
         + PermissionRules::roleRightRows(QStringLiteral("A"), QStringLiteral("userId"))
         + QStringLiteral(" and A.ModuleID = :systemId) order by 4, 5");
 }

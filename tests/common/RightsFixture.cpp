@@ -44,11 +44,14 @@ void seed(Database &db)
     for (const char *key : {"XS01", "XS02", "KC01"})
         run(roleRightInsert, {{"r", "R1"}, {"m", QString::fromLatin1(key, 2)}, {"s", QString::fromLatin1(key + 2)}});
     run(roleRightInsert, {{"r", "R2"}, {"m", "CG"}, {"s", "01"}});
+    // U2 holds XS01 through R1 and R3.
+    run(roleRightInsert, {{"r", "R3"}, {"m", "XS"}, {"s", "01"}});
 
     const char *userRoleInsert = "insert into sy_user_role (UserId, roleId) values (:u, :r)";
     run(userRoleInsert, {{"u", "U1"}, {"r", "R1"}});
     run(userRoleInsert, {{"u", "U2"}, {"r", "R1"}});
     run(userRoleInsert, {{"u", "U2"}, {"r", "R2"}});
+    run(userRoleInsert, {{"u", "U2"}, {"r", "R3"}});
 
     const char *fileInsert = "insert into PV_FileUpdate (FileName, FilePath, FileCreateDate, FileEditDate, Files, FileType) "
                              "values (:name, :path, :created, :edited, :bytes, :type)";

@@ -84,7 +84,8 @@ void tst_ModuleCatalogQueries::catalogueColumns()
 void tst_ModuleCatalogQueries::catalogueRows_data()
 {
     // UserID/sbID of every row: direct rights carry the user id, role rights none; the
-    // same sub-module through both stays twice; sub-modules without a system are left out.
+    // same sub-module through both stays twice, through two roles once; sub-modules
+    // without a system are left out.
     addUserRows("rows", {{"U1", {"/KC01", "/XS01", "/XS02", "U1/CG01", "U1/XS01", "U1/XS03"}},
                          {"u1", {"/KC01", "/XS01", "/XS02", "U1/CG01", "U1/XS01", "U1/XS03"}},
                          {"U2", {"/CG01", "/KC01", "/XS01", "/XS02"}},
