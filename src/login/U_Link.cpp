@@ -34,6 +34,8 @@ TfrmLink::TfrmLink(QWidget *owner)
 {
     resize(1, 1);
     setWindowState(Qt::WindowMinimized);
+    // Nothing of it is ever seen: the modal loop runs without a window on the screen.
+    setAttribute(Qt::WA_DontShowOnScreen);
     m_connectingPanel->setObjectName(QStringLiteral("Panel1"));
     m_connectingPanel->hide();
 
