@@ -172,7 +172,7 @@ void tst_SiteSchema::tablesHoldTheColumnsTheShellUses_data()
     }
 }
 
-// Column names as the Parts spell them, in statements written the way the shell writes them.
+// Column names as the shell and its modules spell them, in statements written the way the shell writes them.
 void tst_SiteSchema::tablesHoldTheColumnsTheShellUses()
 {
     QFETCH(DbBackend, backend);

@@ -9,14 +9,14 @@
 
 namespace {
 
-struct GroupSpec
+struct SampleGroup
 {
     QString caption;
     QStringList items;
 };
 
 // Captions chosen for the filter: Latin in both cases, single and double blanks.
-const QList<GroupSpec> sampleGroups = {
+const QList<SampleGroup> sampleGroups = {
     {QStringLiteral("系统管理"), {QStringLiteral("用户管理"), QStringLiteral("ERP 设置")}},
     {QStringLiteral("销售管理"), {QStringLiteral("销售订单 SO"), QStringLiteral("客户资料")}},
     {QStringLiteral("采购管理"), {QStringLiteral("采购订单 PO"), QStringLiteral("供应商  资料")}},
@@ -24,12 +24,12 @@ const QList<GroupSpec> sampleGroups = {
 };
 
 template<typename Target>
-void fill(Target &target, const QList<GroupSpec> &groups)
+void fill(Target &target, const QList<SampleGroup> &groups)
 {
     int tag = 1;
-    for (const GroupSpec &spec : groups) {
-        const int group = target.addGroup(spec.caption, true);
-        for (const QString &caption : spec.items)
+    for (const SampleGroup &sample : groups) {
+        const int group = target.addGroup(sample.caption, true);
+        for (const QString &caption : sample.items)
             target.addItem(group, caption, tag++);
     }
 }
