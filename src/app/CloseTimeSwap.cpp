@@ -1,12 +1,12 @@
 #include "CloseTimeSwap.h"
 
+#include "FileTimes.h"
 #include "PvUpdateFile.h"
 #include "SuiteProgram.h"
 
 #include "platform/ProgramFolder.h"
 
 #include <QDateTime>
-#include <QFileInfo>
 #include <QString>
 
 namespace {
@@ -16,25 +16,21 @@ const QString WaitingFolder = QStringLiteral("image\\");
 // Seconds are dropped on purpose: the distribution's dates have minute precision.
 const QString MinuteFormat = QStringLiteral("yyyy-MM-dd hh:mm");
 
-bool isFileInProgramFolder(const QString &relativeName)
-{
-    return QFileInfo(ProgramFolder::resolve(relativeName)).isFile();
-}
-
+// The last write of a file of the program folder, to the minute; empty when it is no file.
 QString lastWriteMinute(const QString &relativeName)
 {
-    return GetFileLastWrite(ProgramFolder::resolve(relativeName)).toString(MinuteFormat);
+    const QDateTime lastWrite = GetFileLastWrite(ProgramFolder::resolve(relativeName));
+    return lastWrite.isValid() ? lastWrite.toString(MinuteFormat) : QString();
 }
 
 bool runCloseTimeSwap()
 {
-    const QString mainName = PvUpdateFile::exists() ? PvUpdateFile::mainProgramName() : QString();
+    const QString mainName = PvUpdateFile::mainProgramName();
     if (mainName.trimmed().isEmpty())
         return false;
-    const QString waitingCopy = WaitingFolder + mainName;
-    if (!isFileInProgramFolder(mainName) || !isFileInProgramFolder(waitingCopy))
-        return false;
-    if (!(lastWriteMinute(mainName) < lastWriteMinute(waitingCopy)))
+    const QString installed = lastWriteMinute(mainName);
+    const QString waiting = lastWriteMinute(WaitingFolder + mainName);
+    if (installed.isEmpty() || waiting.isEmpty() || !(installed < waiting))
         return false;
     return startSuiteProgram(ReplacerName);
 }
@@ -43,8 +39,7 @@ bool runCloseTimeSwap()
 
 QDateTime GetFileLastWrite(const QString &path)
 {
-    const QFileInfo file(path);
-    return file.exists() ? file.lastModified().toLocalTime() : QDateTime();
+    return GetFileTimes(path).lastWrite;
 }
 
 bool RunCloseTimeSwap()

@@ -3,8 +3,8 @@
 class QDateTime;
 class QString;
 
-// Last-write time of an existing file in local time (the time-zone rules of that moment,
-// as the module-file distribution writes it); invalid when the file does not exist.
+// Last-write time of an existing file in local time (GetFileTimes: the time-zone rules of
+// that moment, as the module-file distribution writes it); invalid when there is no such file.
 QDateTime GetFileLastWrite(const QString &path);
 
 // The main window's close-time check: when pvupdate.INI SERVER/main names a file of the

@@ -2,6 +2,7 @@
 
 #include "SystemSettings.h"
 #include "platform/AppError.h"
+#include "platform/CodePage.h"
 #include "platform/ProfileFile.h"
 
 #include <QByteArray>
@@ -65,28 +66,28 @@ QByteArray derive(const QString &password, const QByteArray &salt, int iteration
     return hash;
 }
 
-ProfileFile settingsFile()
-{
-    return ProfileFile(SystemSettings::filePath());
-}
-
 } // namespace
 
 namespace DeploymentSettings {
 
 QString passwordKey()
 {
-    return settingsFile().readString(security, QStringLiteral("PasswordKey"), QStringLiteral("qmv&7391)(~+=?|x"));
+    return SystemSettings::file().readString(security, QStringLiteral("PasswordKey"), QStringLiteral("qmv&7391)(~+=?|x"));
+}
+
+QByteArray passwordKeyBytes()
+{
+    return CodePage::fromUnicode(passwordKey());
 }
 
 QString maintenanceUser()
 {
-    return settingsFile().readString(security, QStringLiteral("MaintenanceUser"), QStringLiteral("PVADMIN"));
+    return SystemSettings::file().readString(security, QStringLiteral("MaintenanceUser"), QStringLiteral("PVADMIN"));
 }
 
 QString maintenancePasswordHash()
 {
-    return settingsFile().readString(security, QStringLiteral("MaintenancePasswordHash"), defaultVerifier);
+    return SystemSettings::file().readString(security, QStringLiteral("MaintenancePasswordHash"), defaultVerifier);
 }
 
 bool matchesMaintenancePassword(const QString &typedTrimmed)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // The deployment values that must be alike on every workstation of a site, in
@@ -8,6 +9,8 @@ namespace DeploymentSettings {
 
 // SECURITY/PasswordKey, default "qmv&7391)(~+=?|x": the key of the password hash texts.
 QString passwordKey();
+// The password key in the workstation code page, as the cipher takes it.
+QByteArray passwordKeyBytes();
 // SECURITY/MaintenanceUser, default "PVADMIN": id of the maintenance account.
 QString maintenanceUser();
 // SECURITY/MaintenancePasswordHash: one-way verifier of the maintenance password,

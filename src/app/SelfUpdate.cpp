@@ -5,7 +5,6 @@
 #include "SystemSettings.h"
 #include "UpdateVersionFile.h"
 
-#include "platform/ProfileFile.h"
 #include "platform/ProgramFolder.h"
 
 #include <QCoreApplication>
@@ -17,17 +16,10 @@
 
 namespace {
 
-const QString VersionFileName = QStringLiteral("updatevert.ini");
 const QString UpdaterName = QStringLiteral("PalvenMainUpdate.exe");
 const QString PackageFolderName = QStringLiteral("updateFile");
 // A fixed query string appended to both downloads, as the update server has always had it.
 const QString DownloadSuffix = QStringLiteral("?123");
-
-// 更新配置/SHA256 of updatevert.ini: the package's SHA-256 in hex, optional.
-QString packageSha256()
-{
-    return ProfileFile(UpdateVersionFile::filePath()).readString(QStringLiteral("更新配置"), QStringLiteral("SHA256"));
-}
 
 bool matchesSha256(const QString &filePath, const QString &expectedHex)
 {
@@ -55,9 +47,7 @@ bool checkSelfUpdate(const QString &baseUrl)
         return false;
     const QString installedVersion = SystemSettings::installedVersion();
     const QString versionFile = UpdateVersionFile::filePath();
-    if (!DownloadFile(baseUrl + VersionFileName + DownloadSuffix, versionFile))
-        return false;
-    if (!QFileInfo::exists(versionFile))
+    if (!DownloadFile(baseUrl + UpdateVersionFile::fileName() + DownloadSuffix, versionFile))
         return false;
     const UpdateVersionFile::Offer offer = UpdateVersionFile::read();
     if (!UpdateVersionFile::isAcceptedPackageName(offer.packageName))
@@ -77,8 +67,7 @@ bool checkSelfUpdate(const QString &baseUrl)
     const QString package = ProgramFolder::resolveIn(packageFolder, offer.packageName);
     if (!DownloadFile(baseUrl + offer.packageName + DownloadSuffix, package))
         return false;
-    const QString expectedSha256 = packageSha256();
-    if (!expectedSha256.trimmed().isEmpty() && !matchesSha256(package, expectedSha256)) {
+    if (!offer.sha256.trimmed().isEmpty() && !matchesSha256(package, offer.sha256)) {
         QFile::remove(package);
         return false;
     }

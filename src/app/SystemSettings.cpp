@@ -1,5 +1,6 @@
 #include "SystemSettings.h"
 
+#include "data/LinkRecord.h"
 #include "platform/ProfileFile.h"
 #include "platform/ProgramFolder.h"
 
@@ -7,11 +8,6 @@ namespace {
 
 const QString server = QStringLiteral("SERVER");
 const QString windowSection = QStringLiteral("窗口设置");
-
-ProfileFile settingsFile()
-{
-    return ProfileFile(SystemSettings::filePath());
-}
 
 QString boolText(bool value)
 {
@@ -27,73 +23,75 @@ QString filePath()
     return ProgramFolder::resolve(QStringLiteral("SYSTEMSET.INI"));
 }
 
+ProfileFile file()
+{
+    return ProfileFile(filePath());
+}
+
 bool exists()
 {
-    return settingsFile().exists();
+    return file().exists();
 }
 
 QString serverAddress()
 {
-    return settingsFile().readString(server, QStringLiteral("服务器地址"), QStringLiteral("127.0.0.1")).trimmed();
+    return file().readString(server, QStringLiteral("服务器地址"), QStringLiteral("127.0.0.1")).trimmed();
 }
 
 QString serverAddressType()
 {
-    return settingsFile().readString(server, QStringLiteral("服务器地址类型"), QStringLiteral("0"));
+    return file().readString(server, QStringLiteral("服务器地址类型"), QStringLiteral("0"));
 }
 
-qint32 linkRequestCode()
+qint32 linkRequestCode(const QString &addressType)
 {
-    return ProfileFile::parseInteger(serverAddressType()).value_or(-1);
+    return ProfileFile::parseInteger(addressType).value_or(-1);
 }
 
 qint32 serverPort()
 {
-    return settingsFile().readInteger(server, QStringLiteral("服务器端口"), 47936);
+    return file().readInteger(server, QStringLiteral("服务器端口"), LinkRecord::DefaultPort);
 }
 
 QString softwareName()
 {
-    return settingsFile().readString(server, QStringLiteral("软件名称"), QStringLiteral("企业管理软件"));
+    return file().readString(server, QStringLiteral("软件名称"), QStringLiteral("企业管理软件"));
 }
 
 bool autoUpdate()
 {
-    return settingsFile().readBool(server, QStringLiteral("是否自动更新"), true);
+    return file().readBool(server, QStringLiteral("是否自动更新"), true);
 }
 
 QString installedVersion()
 {
-    return settingsFile().readString(server, QStringLiteral("版本号"));
+    return file().readString(server, QStringLiteral("版本号"));
 }
 
 void setMainProgramName(const QString &fileName)
 {
-    settingsFile().writeString(server, QStringLiteral("主程序名称"), fileName);
+    file().writeString(server, QStringLiteral("主程序名称"), fileName);
 }
 
 bool skin()
 {
-    return settingsFile().readBool(windowSection, QStringLiteral("skin"), true);
+    return file().readBool(windowSection, QStringLiteral("skin"), true);
 }
 
 bool grid()
 {
-    return settingsFile().readBool(windowSection, QStringLiteral("grid"), false);
+    return file().readBool(windowSection, QStringLiteral("grid"), false);
 }
 
 qint32 fontSize(qint32 currentSize)
 {
-    const ProfileFile file = settingsFile();
-    if (!file.exists())
-        return currentSize;
-    return file.readInteger(windowSection, QStringLiteral("字体大小"), currentSize);
+    return file().readInteger(windowSection, QStringLiteral("字体大小"), currentSize);
 }
 
 bool saveWindowSettings(const WindowSettings &settings)
 {
-    ProfileFile file = settingsFile();
-    if (!file.exists())
+    ProfileFile settingsFile = file();
+    if (!settingsFile.exists())
         return false;
     QList<ProfileValue> values{
         {windowSection, QStringLiteral("design"), boolText(settings.design)},
@@ -102,7 +100,7 @@ bool saveWindowSettings(const WindowSettings &settings)
     };
     if (settings.fontSize > 8)
         values.append({windowSection, QStringLiteral("字体大小"), QString::number(settings.fontSize)});
-    file.writeValues(values);
+    settingsFile.writeValues(values);
     return true;
 }
 

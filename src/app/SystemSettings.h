@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class ProfileFile;
+
 // SYSTEMSET.INI in the program folder: the workstation's settings as the site installs
 // them. Every function opens the file, reads or writes one moment, and closes it again;
 // a missing file gives the defaults. Writes throw AppError naming the file when refused.
@@ -9,14 +11,17 @@ namespace SystemSettings {
 
 // Path of the file (its name matched to the folder without regard to case).
 QString filePath();
+// The file itself, for the readers of other sections.
+ProfileFile file();
 bool exists();
 
 // SERVER/服务器地址, default "127.0.0.1": host of the link server, trimmed.
 QString serverAddress();
 // SERVER/服务器地址类型, default "0": the address type code as the file holds it.
 QString serverAddressType();
-// serverAddressType() as the link request code: its integer, or -1 when it is not one.
-qint32 linkRequestCode();
+// An address type (serverAddressType()) as the link request code: its integer, or -1
+// when it is not one.
+qint32 linkRequestCode(const QString &addressType);
 // SERVER/服务器端口, default 47936: TCP port of the link server.
 qint32 serverPort();
 // SERVER/软件名称, default "企业管理软件": caption of the main window.

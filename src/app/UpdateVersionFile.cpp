@@ -5,9 +5,14 @@
 
 namespace UpdateVersionFile {
 
+QString fileName()
+{
+    return QStringLiteral("updatevert.ini");
+}
+
 QString filePath()
 {
-    return ProgramFolder::resolve(QStringLiteral("updatevert.ini"));
+    return ProgramFolder::resolve(fileName());
 }
 
 Offer read()
@@ -16,7 +21,8 @@ Offer read()
     const QString section = QStringLiteral("更新配置");
     return {file.readString(section, QStringLiteral("更新程序名称")),
             file.readString(section, QStringLiteral("开启更新")),
-            file.readString(section, QStringLiteral("版本号"))};
+            file.readString(section, QStringLiteral("版本号")),
+            file.readString(section, QStringLiteral("SHA256"))};
 }
 
 bool isAcceptedPackageName(const QString &packageName)

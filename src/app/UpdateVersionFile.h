@@ -6,6 +6,8 @@
 // each start. The shell only reads it.
 namespace UpdateVersionFile {
 
+// "updatevert.ini": the file's name on the update server and in the program folder.
+QString fileName();
 // Path of the file (its name matched to the folder without regard to case).
 QString filePath();
 
@@ -14,8 +16,9 @@ struct Offer
     QString packageName;   // 更新配置/更新程序名称: file name of the package on the server
     QString updateSwitch;  // 更新配置/开启更新: "1" (after trimming) switches the update on
     QString serverVersion; // 更新配置/版本号: version offered, as the file holds it
+    QString sha256;        // 更新配置/SHA256: the package's SHA-256 in hex, optional
 };
-// The three keys, each empty when absent or when the file is missing.
+// The keys, each empty when absent or when the file is missing.
 Offer read();
 
 // "palvenor.zip" or "palvenor" in any letter case.

@@ -11,6 +11,8 @@ namespace LinkRecord {
 
 inline constexpr qsizetype Size = 260;
 inline constexpr qsizetype MaxTextLength = 255;
+// The port the link server listens on and workstations call unless configured otherwise.
+inline constexpr quint16 DefaultPort = 47936;
 
 QByteArray request(qint32 code);
 // text must be at most MaxTextLength bytes (AppError otherwise).

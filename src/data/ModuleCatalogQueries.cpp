@@ -80,10 +80,4 @@ QSqlQuery &NavigationItems::of(const QString &systemId)
     return m_query.run({{QStringLiteral("userId"), m_userId}, {QStringLiteral("systemId"), systemId}});
 }
 
-QSqlQuery navigationItems(Database &db, const QString &userId, const QString &systemId)
-{
-    NavigationItems items(db, userId);
-    return std::move(items.of(systemId));
-}
-
 } // namespace ModuleCatalogQueries

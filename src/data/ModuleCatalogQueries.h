@@ -24,10 +24,6 @@ QSqlQuery catalogue(Database &db, const QString &userId);
 // @mUserId the user; columns SysID and SysName, in display order.
 QSqlQuery userSystems(Database &db, const QString &userId);
 
-// The navigation items of one system (see NavigationItems), for a single look-up. A loop
-// over all systems of a fill uses NavigationItems, which prepares the statement once.
-QSqlQuery navigationItems(Database &db, const QString &userId, const QString &systemId);
-
 // The navigation items of the user's systems, one system at a time: the valid sub-modules
 // (IsValid = 1) of the system that the user holds directly or through a role, each once,
 // ordered by the system's and then the sub-module's Idx. Columns: moduleId, ModuleSubID,

@@ -6,8 +6,6 @@
 
 #include <QDateTime>
 
-#include <utility>
-
 namespace ModuleFileQueries {
 
 QSqlQuery moduleFilesOfUser(Database &db, const QString &userId)
@@ -34,17 +32,6 @@ QSqlQuery commonFiles(Database &db)
                          {QStringLiteral("rmf"), QStringLiteral("%.rmf")},
                          {QStringLiteral("fr3"), QStringLiteral("%.fr3")}},
                         TimeoutSeconds);
-}
-
-QSqlQuery filePathOf(Database &db, const QString &fileName)
-{
-    UpToDateCheck check(db);
-    return std::move(check.filePathOf(fileName));
-}
-
-int countNewerThan(Database &db, const QString &fileName, const QDateTime &localWriteTime)
-{
-    return UpToDateCheck(db).countNewerThan(fileName, localWriteTime);
 }
 
 QSqlQuery fileRow(Database &db, const QString &fileName)

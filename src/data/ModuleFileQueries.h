@@ -19,23 +19,21 @@ constexpr int TimeoutSeconds = 300;
 QSqlQuery moduleFilesOfUser(Database &db, const QString &userId);
 // Column FileName: the common files (FileType "公用") other than report templates (.rmf, .fr3).
 QSqlQuery commonFiles(Database &db);
-// Column FilePath of the row named fileName (no row when there is none).
-QSqlQuery filePathOf(Database &db, const QString &fileName);
-// The rows named fileName whose FileEditDate lies in a later minute than localWriteTime
-// (seconds ignored, as T-SQL DATEDIFF(minute, ...) counts).
-int countNewerThan(Database &db, const QString &fileName, const QDateTime &localWriteTime);
 // Columns FileName, FilePath, FileCreateDate, FileEditDate, Files of the row named fileName.
 QSqlQuery fileRow(Database &db, const QString &fileName);
 
-// filePathOf and countNewerThan prepared once, for a check that runs them for every file
-// of a list: the database parses and plans them once. A result stays valid until the next
-// call of the same function.
+// The two statements of the up-to-date check, prepared once for a check that runs them
+// for every file of a list: the database parses and plans them once. A result stays valid
+// until the next call of the same function.
 class UpToDateCheck
 {
 public:
     explicit UpToDateCheck(Database &db);
 
+    // Column FilePath of the row named fileName (no row when there is none).
     QSqlQuery &filePathOf(const QString &fileName);
+    // The rows named fileName whose FileEditDate lies in a later minute than
+    // localWriteTime (seconds ignored, as T-SQL DATEDIFF(minute, ...) counts).
     int countNewerThan(const QString &fileName, const QDateTime &localWriteTime);
 
 private:

@@ -1,6 +1,6 @@
 #include "ModuleFileUpdater.h"
 
-#include "FileTimes.h"
+#include "app/FileTimes.h"
 #include "data/ModuleFileQueries.h"
 #include "platform/AppError.h"
 #include "platform/ProgramFolder.h"

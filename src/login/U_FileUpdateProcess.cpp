@@ -34,14 +34,13 @@ QStringList firstColumn(QSqlQuery query)
 } // namespace
 
 TfrmFileUpdateProcess::TfrmFileUpdateProcess(LoginOwner &owner, QWidget *parent)
-    : QDialog(parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_ui(std::make_unique<Ui::TfrmFileUpdateProcess>())
     , m_owner(owner)
     , m_updater(std::make_unique<ModuleFileUpdater>(owner.loginDatabase()))
     , m_statusPanel(new QLabel(QStringLiteral("正在检查是否有文件需要更新..."), this))
 {
     m_ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(size());
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());

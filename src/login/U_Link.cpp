@@ -5,7 +5,6 @@
 #include "platform/CodePage.h"
 #include "platform/EventGuard.h"
 #include "platform/MessageBoxes.h"
-#include "platform/ProfileFile.h"
 
 #include <QLabel>
 #include <QTcpSocket>
@@ -18,26 +17,19 @@ namespace {
 const QString linkFailedText = QStringLiteral("连接通讯服务器失败！");
 const QString linkFailedCaption = QStringLiteral("错误信息");
 
-// LinkFlag as a request code, by the integer rule of profile files (the rule of
-// SystemSettings::linkRequestCode); -1 when it is not an integer.
-qint32 requestCode(const QString &linkFlag)
-{
-    return ProfileFile::parseInteger(linkFlag).value_or(-1);
-}
-
 } // namespace
 
 TfrmLink::TfrmLink(QWidget *owner)
     : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint)
     , CSocket(new QTcpSocket(this))
-    , m_connectingPanel(new QLabel(QStringLiteral("正在连接服务器..."), this))
 {
     resize(1, 1);
     setWindowState(Qt::WindowMinimized);
     // Nothing of it is ever seen: the modal loop runs without a window on the screen.
     setAttribute(Qt::WA_DontShowOnScreen);
-    m_connectingPanel->setObjectName(QStringLiteral("Panel1"));
-    m_connectingPanel->hide();
+    auto *connectingPanel = new QLabel(QStringLiteral("正在连接服务器..."), this);
+    connectingPanel->setObjectName(QStringLiteral("Panel1"));
+    connectingPanel->hide();
 
     m_host = SystemSettings::serverAddress();
     LinkFlag = SystemSettings::serverAddressType();
@@ -58,7 +50,7 @@ TfrmLink::~TfrmLink() = default;
 
 bool TfrmLink::LinkTxServer()
 {
-    const QByteArray request = LinkRecord::request(requestCode(LinkFlag));
+    const QByteArray request = LinkRecord::request(SystemSettings::linkRequestCode(LinkFlag));
     if (CSocket->write(request) == request.size())
         return true;
     m_finished = true;

@@ -6,7 +6,6 @@
 #include <QString>
 #include <QTimer>
 
-class QLabel;
 class QTcpSocket;
 
 // The link client: fetches the database connection string from the site's link server.
@@ -18,12 +17,11 @@ class QTcpSocket;
 // tells the program to end: it sets isProgramEndRequested() and emits
 // programEndRequested(). It does not call QCoreApplication::quit() itself: the dialog
 // runs while the main window is being created, before the application's event loop
-// exists, where quit() would be lost. The main window acts on the rejected result (and
-// this signal) by posting its own close.
+// exists, where quit() would be lost. The main window acts on the rejected result by
+// posting its own close; the flag and the signal are there for other observers.
 class TfrmLink : public QDialog
 {
     Q_OBJECT
-    Q_PROPERTY(int replyTimeout READ replyTimeout WRITE setReplyTimeout)
 
 public:
     static constexpr int DefaultReplyTimeoutMs = 10000;
@@ -66,7 +64,6 @@ private:
     template<typename Handler>
     void handleEvent(Handler &&handler);
 
-    QLabel *m_connectingPanel;
     QString m_host;
     qint32 m_port = 0;
     QByteArray m_reply;

@@ -8,7 +8,6 @@
 #include "app/SystemSettings.h"
 #include "app/TiShiParams.h"
 #include "data/PasswordHash.h"
-#include "platform/CodePage.h"
 #include "platform/EventGuard.h"
 #include "platform/MachineIdentity.h"
 #include "platform/MessageBoxes.h"
@@ -79,7 +78,7 @@ void Tfrmlogon::long_btnClick()
     {
         // The typed password lives only in this block; what remains is its hash text.
         const QString password = m_ui->passwordEdit->text().trimmed();
-        fPassWord = PasswordHash::passwordHashText(password, CodePage::fromUnicode(DeploymentSettings::passwordKey()));
+        fPassWord = PasswordHash::passwordHashText(password, DeploymentSettings::passwordKeyBytes());
         maintenance = DeploymentSettings::isMaintenanceLogin(fuserID, password);
     }
     if (maintenance) {

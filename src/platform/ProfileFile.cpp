@@ -1,10 +1,10 @@
 #include "ProfileFile.h"
 
 #include "AppError.h"
+#include "AtomicFile.h"
 #include "CodePage.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -294,19 +294,7 @@ ProfileText loadForWrite(const QString &filePath)
 
 void saveText(const QString &filePath, const ProfileText &text)
 {
-    // Unbuffered, so that a short write (full disk, size limit) shows in write()'s result:
-    // a flush that fails inside commit() can go unnoticed and rename a cut file into place.
-    QSaveFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        refuse(filePath, file.errorString());
-    const QByteArray bytes = text.encode();
-    const qint64 written = file.write(bytes);
-    if (written != bytes.size()) {
-        refuse(filePath, written < 0 ? file.errorString()
-                                     : QStringLiteral("only %1 of %2 bytes could be written").arg(written).arg(bytes.size()));
-    }
-    if (!file.commit())
-        refuse(filePath, file.errorString());
+    writeFileAtomically(filePath, text.encode());
 }
 
 } // namespace

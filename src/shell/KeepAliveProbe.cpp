@@ -20,8 +20,7 @@ void KeepAliveProbe::probe(qint64 mainSessionId)
             m_db = std::make_unique<Database>(m_connectionString, ConnectionName);
         if (!m_db->isOpen())
             m_db->open();
-        DbQuery::scalar(*m_db, m_db->dialect().probeStatement(), {}, ProbeTimeoutSeconds);
-        usable = mainSessionAlive(mainSessionId);
+        usable = mainSessionAnswers(mainSessionId);
     } catch (...) {
         // A failed probe may leave the driver's session broken while it still reports
         // itself open: start again from a fresh connection next time.
@@ -31,10 +30,12 @@ void KeepAliveProbe::probe(qint64 mainSessionId)
     emit finished(usable);
 }
 
-bool KeepAliveProbe::mainSessionAlive(qint64 mainSessionId)
+bool KeepAliveProbe::mainSessionAnswers(qint64 mainSessionId)
 {
-    if (mainSessionId < 0 || m_db->backend() != DbBackend::Postgres)
+    if (mainSessionId < 0 || m_db->backend() != DbBackend::Postgres) {
+        DbQuery::scalar(*m_db, m_db->dialect().probeStatement(), {}, ProbeTimeoutSeconds);
         return true;
+    }
     return DbQuery::scalar(*m_db, QStringLiteral("select count(*) from pg_stat_activity where pid = :pid"),
                            {{QStringLiteral("pid"), mainSessionId}}, ProbeTimeoutSeconds)
                .toInt()

@@ -30,7 +30,9 @@ signals:
     void finished(bool mainConnectionUsable);
 
 private:
-    bool mainSessionAlive(qint64 mainSessionId);
+    // Whether the server answers and, on PostgreSQL, the main connection's session still
+    // exists there: one statement either way. Throws DbError when the server fails.
+    bool mainSessionAnswers(qint64 mainSessionId);
 
     QString m_connectionString;
     std::unique_ptr<Database> m_db;

@@ -1,6 +1,7 @@
 #include "LaunchValues.h"
 
 #include "RowReader.h"
+#include "app/LoginContext.h"
 
 LaunchValues LaunchValues::fromRecord(const RowReader &row)
 {
@@ -13,4 +14,10 @@ LaunchValues LaunchValues::fromRecord(const RowReader &row)
     values.formId = row.value(QStringLiteral("FormID")).toInt();
     values.formFile = row.text(QStringLiteral("FormFile")).trimmed();
     return values;
+}
+
+LaunchIdentity LaunchIdentity::fromLogin()
+{
+    const LoginContext &login = loginContext();
+    return {login.userId, login.userName, login.connectionString};
 }

@@ -28,4 +28,7 @@ struct LaunchIdentity
     QString userId;
     QString userName;
     QString connectionString;
+
+    // The logged-in user and the connection string of the login context.
+    static LaunchIdentity fromLogin();
 };

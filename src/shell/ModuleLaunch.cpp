@@ -3,7 +3,6 @@
 #include "LaunchValues.h"
 #include "PluginHost.h"
 #include "RowReader.h"
-#include "app/LoginContext.h"
 #include "platform/AppError.h"
 
 namespace {
@@ -13,8 +12,7 @@ void launchWithLogin(const LaunchValues &values)
     PluginHost *host = PluginHost::current();
     if (!host)
         throw AppError(QStringLiteral("No plug-in host exists to open %1").arg(values.formFile));
-    const LoginContext &login = loginContext();
-    host->launch(values, {login.userId, login.userName, login.connectionString});
+    host->launch(values, LaunchIdentity::fromLogin());
 }
 
 } // namespace

@@ -47,13 +47,6 @@ NavBar::NavBar(QWidget *parent)
     setFontSize(defaultFontSize);
 }
 
-void NavBar::clear()
-{
-    m_content.clear();
-    forgetRows();
-    relayout();
-}
-
 void NavBar::setContent(NavBarContent content)
 {
     m_content = std::move(content);
@@ -142,19 +135,6 @@ QRect NavBar::itemRect(int item) const
 QRect NavBar::groupRect(int group) const
 {
     return group >= 0 && group < m_rowOfGroup.size() ? rowRect(m_rowOfGroup.at(group)) : QRect();
-}
-
-void NavBar::scrollToItem(int item)
-{
-    const int row = rowOfItem(item);
-    if (row < 0)
-        return;
-    const Row &r = m_rows.at(row);
-    QScrollBar *bar = verticalScrollBar();
-    if (r.top < bar->value())
-        bar->setValue(r.top);
-    else if (r.top + r.height > bar->value() + viewport()->height())
-        bar->setValue(r.top + r.height - viewport()->height());
 }
 
 int NavBar::itemAt(const QPoint &pos) const

@@ -33,8 +33,6 @@ public:
 
     const NavBarContent &content() const { return m_content; }
 
-    // Removes every group and item.
-    void clear();
     // Replaces every group and item at once.
     void setContent(NavBarContent content);
     int addGroup(const QString &caption, bool expanded);
@@ -58,8 +56,6 @@ public:
     // Rectangles of shown rows in viewport coordinates; empty when the row is not shown.
     QRect itemRect(int item) const;
     QRect groupRect(int group) const;
-    // Shows the row of the item, scrolling when needed.
-    void scrollToItem(int item);
     // The item under a viewport position, or -1.
     int itemAt(const QPoint &pos) const;
     int hotItem() const { return m_hotItem; }

@@ -2,13 +2,13 @@
 
 #include "RowReader.h"
 #include "platform/AppError.h"
+#include "platform/AtomicFile.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ProgramFolder.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
-#include <QSaveFile>
 
 namespace {
 
@@ -20,9 +20,7 @@ void writePicture(const QString &target, const QByteArray &bytes, const char *fo
     const QString folder = QFileInfo(target).absolutePath();
     if (!QDir().mkpath(folder))
         throw AppError(QStringLiteral("Cannot create the folder %1").arg(folder));
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw AppError(QStringLiteral("Cannot write %1: %2").arg(target, file.errorString()));
+    writeFileAtomically(target, bytes);
 }
 
 } // namespace

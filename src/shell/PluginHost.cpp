@@ -1,9 +1,7 @@
 #include "PluginHost.h"
 
 #include "app/DeploymentSettings.h"
-#include "app/LoginContext.h"
 #include "data/PasswordHash.h"
-#include "platform/CodePage.h"
 #include "platform/MessageBoxes.h"
 
 #include <QCoreApplication>
@@ -54,9 +52,7 @@ int32_t hostLaunchModule(PvHost *host, const PvLaunchRecord *record)
     values.formPara = fromHostText(record->formPara);
     for (const char16_t *para : record->formParas)
         values.formParas.append(fromHostText(para));
-    const LoginContext &login = loginContext();
-    const PluginHost::LaunchResult result
-        = host->owner->launch(values, {login.userId, login.userName, login.connectionString});
+    const PluginHost::LaunchResult result = host->owner->launch(values, LaunchIdentity::fromLogin());
     return result == PluginHost::LaunchResult::Called ? 1 : 0;
 }
 
@@ -231,7 +227,7 @@ bool PluginHost::postMessage(uint32_t message)
 
 QString PluginHost::passwordHashText(const QString &password)
 {
-    return PasswordHash::passwordHashText(password, CodePage::fromUnicode(DeploymentSettings::passwordKey()));
+    return PasswordHash::passwordHashText(password, DeploymentSettings::passwordKeyBytes());
 }
 
 int PluginHost::showMessage(const QString &text, const QString &caption, int icon, int buttons)

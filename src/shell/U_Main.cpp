@@ -54,8 +54,6 @@
 
 namespace {
 
-TfrmMain *g_mainWindow = nullptr;
-
 const QString MainConnectionName = QStringLiteral("main");
 const QString BackgroundPictureFile = QStringLiteral("Image\\main_home.png");
 const QString InfoCaption = QStringLiteral("提示信息");
@@ -89,7 +87,6 @@ TfrmMain::TfrmMain(QWidget *parent)
     , m_catalog(std::make_unique<MemTable>())
     , m_openForms(std::make_unique<OpenFormRegistry>())
 {
-    g_mainWindow = this;
     setObjectName(QStringLiteral("frmMain"));
     setupLayout();
     setupCommands();
@@ -100,13 +97,6 @@ TfrmMain::~TfrmMain()
 {
     if (m_keepAlive)
         m_keepAlive->stop();
-    if (g_mainWindow == this)
-        g_mainWindow = nullptr;
-}
-
-TfrmMain *TfrmMain::instance()
-{
-    return g_mainWindow;
 }
 
 void TfrmMain::setupLayout()

@@ -50,9 +50,6 @@ public:
     // FormDestroy: stops and joins the keep-alive thread before anything it uses goes.
     ~TfrmMain() override;
 
-    // The main window of the process (cleared when it is destroyed).
-    static TfrmMain *instance();
-
     QString SysCaption;
     bool fIsOpenForm = false;
     QString userID;
@@ -68,13 +65,13 @@ public:
     // when one is given); false on any error, which is not shown.
     bool DelCloseFormInfo(const std::optional<QString> &formCaption = std::nullopt);
 
-    // FormCreate step 9: opens ADOConnection1 with ADOConnString; on failure shows
+    // Run by FormCreate: opens ADOConnection1 with ADOConnString; on failure shows
     // "数据库连接错误！" and requests the close of the window.
     bool ConnectDatabase();
     // What DoLogin does after the login dialog's OK: the user, the catalogue, the
     // administrator commands and the status bar.
     void LoginSucceeded(const QString &fuserID, const QString &fuserName);
-    // FormCreate step 6: Image\main_home.png of the program folder, when it is a picture,
+    // Run by FormCreate: Image\main_home.png of the program folder, when it is a picture,
     // becomes the background of the module area.
     void loadBackgroundPicture();
 
@@ -95,7 +92,6 @@ public:
     ModuleTabBar *cxTabControl1() const { return m_tabBar; }
     QMdiArea *mdiArea() const { return m_mdiArea; }
     NavBar *navBar() const { return m_navBar; }
-    NavBarFilterBox *filterBox() const { return m_filterBox; }
     PluginHost *pluginHost() const { return m_pluginHost; }
     KeepAlive *keepAlive() const { return m_keepAlive.get(); }
     bool isBackgroundPictureShown() const { return m_backgroundShown; }

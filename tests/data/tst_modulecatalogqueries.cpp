@@ -185,7 +185,9 @@ void tst_ModuleCatalogQueries::navigationItems()
     }
     QCOMPARE(seen, items);
 
-    QSqlQuery single = ModuleCatalogQueries::navigationItems(live(backend), user, system);
+    // A fresh statement looks the system up alike.
+    ModuleCatalogQueries::NavigationItems fresh(live(backend), user);
+    QSqlQuery &single = fresh.of(system);
     int rows = 0;
     while (single.next())
         ++rows;

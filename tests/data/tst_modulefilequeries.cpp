@@ -38,13 +38,18 @@ private:
 
 namespace {
 
-QStringList column(QSqlQuery query)
+QStringList column(QSqlQuery &query)
 {
     QStringList values;
     while (query.next())
         values << query.value(0).toString().trimmed();
     values.sort();
     return values;
+}
+
+QStringList column(QSqlQuery &&query)
+{
+    return column(query);
 }
 
 } // namespace
@@ -94,8 +99,9 @@ void tst_ModuleFileQueries::filePathAndRow()
 {
     QFETCH(DbBackend, backend);
     Database &db = live(backend);
-    QCOMPARE(column(ModuleFileQueries::filePathOf(db, QStringLiteral("COMMON.DLL"))), QStringList{QStringLiteral("image")});
-    QCOMPARE(column(ModuleFileQueries::filePathOf(db, QStringLiteral("missing.dll"))), QStringList{});
+    ModuleFileQueries::UpToDateCheck check(db);
+    QCOMPARE(column(check.filePathOf(QStringLiteral("COMMON.DLL"))), QStringList{QStringLiteral("image")});
+    QCOMPARE(column(check.filePathOf(QStringLiteral("missing.dll"))), QStringList{});
 
     QSqlQuery row = ModuleFileQueries::fileRow(db, QStringLiteral("cg.so"));
     QVERIFY(row.next());
@@ -125,8 +131,9 @@ void tst_ModuleFileQueries::countNewerThanWorksByTheMinute()
     QFETCH(DbBackend, backend);
     QFETCH(QDateTime, localWrite);
     QFETCH(int, newer);
-    QCOMPARE(ModuleFileQueries::countNewerThan(live(backend), QStringLiteral("xs.so"), localWrite), newer);
-    QCOMPARE(ModuleFileQueries::countNewerThan(live(backend), QStringLiteral("other.so"), localWrite), 0);
+    ModuleFileQueries::UpToDateCheck check(live(backend));
+    QCOMPARE(check.countNewerThan(QStringLiteral("xs.so"), localWrite), newer);
+    QCOMPARE(check.countNewerThan(QStringLiteral("other.so"), localWrite), 0);
 }
 
 void tst_ModuleFileQueries::deleteRecentCloseRequests()

@@ -6,7 +6,7 @@
 #include "TestDatabase.h"
 #include "data/Database.h"
 #include "data/DbQuery.h"
-#include "login/FileTimes.h"
+#include "app/FileTimes.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ProgramFolder.h"
 

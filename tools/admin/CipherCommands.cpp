@@ -49,8 +49,9 @@ int runHashCommand(const QStringList &args, QTextStream &out, QTextStream &err)
         return reportFailure(err, HashUsage);
 
     // Without --key: the site's key from SYSTEMSET.INI beside this program, as the login reads it.
-    const QString key = parser.isSet(keyOption) ? parser.value(keyOption) : DeploymentSettings::passwordKey();
-    out << PasswordHash::passwordHashText(parser.positionalArguments().constFirst(), CodePage::fromUnicode(key)) << '\n';
+    const QByteArray key = parser.isSet(keyOption) ? CodePage::fromUnicode(parser.value(keyOption))
+                                                   : DeploymentSettings::passwordKeyBytes();
+    out << PasswordHash::passwordHashText(parser.positionalArguments().constFirst(), key) << '\n';
     return AdminExit::Success;
 }
 

@@ -10,7 +10,6 @@
 #include "data/ProcedureCall.h"
 #include "data/SchemaInstaller.h"
 #include "data/Transaction.h"
-#include "platform/CodePage.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -31,7 +30,7 @@ QCommandLineOption connectionOption()
     return QCommandLineOption(QStringLiteral("connection"), QString(), QStringLiteral("ADO"));
 }
 
-// The parsed arguments after the sub-command, or nothing after a usage error (reported).
+// Parses the arguments after the sub-command; false after a usage error (reported).
 bool parseWithConnection(QCommandLineParser &parser, const QStringList &args, const QString &usage, QTextStream &err)
 {
     if (!parseGroupArguments(parser, args, err))
@@ -41,11 +40,6 @@ bool parseWithConnection(QCommandLineParser &parser, const QStringList &args, co
         return false;
     }
     return true;
-}
-
-QByteArray passwordKey()
-{
-    return CodePage::fromUnicode(DeploymentSettings::passwordKey());
 }
 
 // One field of a result line: tabs and line breaks inside a value would split the line.
@@ -118,7 +112,7 @@ int runDemo(const QStringList &args, QTextStream &out, QTextStream &err)
     const QString modules = parser.isSet(modulesOption) ? parser.value(modulesOption) : QCoreApplication::applicationDirPath();
     Database db(parser.value(QStringLiteral("connection")), ConnectionName);
     db.open();
-    if (DemoData::load(db, modules, passwordKey()) == DemoData::Outcome::AlreadyPresent)
+    if (DemoData::load(db, modules, DeploymentSettings::passwordKeyBytes()) == DemoData::Outcome::AlreadyPresent)
         out << "demo data already present (user ADMIN exists); nothing changed\n";
     else
         out << "demo data loaded\n";
@@ -169,7 +163,7 @@ int runPassword(const QStringList &args, QTextStream &out, QTextStream &err)
     if (DbQuery::scalar(db, QStringLiteral("select count(*) from SY_User where UserID = :id"), user).toInt() == 0)
         return reportFailure(err, QStringLiteral("no user \"%1\" in SY_User").arg(userId));
     DbQuery::execute(db, QStringLiteral("update SY_User set PassWord = :hash where UserID = :id"),
-                     {{QStringLiteral("hash"), PasswordHash::passwordHashText(*password, passwordKey())},
+                     {{QStringLiteral("hash"), PasswordHash::passwordHashText(*password, DeploymentSettings::passwordKeyBytes())},
                       {QStringLiteral("id"), userId}});
     transaction.commit();
     out << "password of " << userId << " set\n";

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/LinkRecord.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QHostAddress>
@@ -17,11 +19,10 @@
 // Connection strings are held in the workstation code page, as they go on the wire.
 struct LinkConfig
 {
-    static constexpr quint16 DefaultPort = 47936;
     static constexpr int DefaultRequestTimeoutMs = 10000;
 
     QHostAddress address{QHostAddress::AnyIPv4};
-    quint16 port = DefaultPort;
+    quint16 port = LinkRecord::DefaultPort;
     int requestTimeoutMs = DefaultRequestTimeoutMs;
     QHash<qint32, QByteArray> texts;
     std::optional<QByteArray> defaultText;

@@ -21,8 +21,7 @@ HostClient::HostClient(const PvHostInterface *host)
 
 bool HostClient::isValid() const
 {
-    return m_host != nullptr && m_host->size >= offsetof(PvHostInterface, host) + sizeof(m_host->host)
-        && m_host->host != nullptr;
+    return PV_HOST_HAS(m_host, host);
 }
 
 bool HostClient::addMdiChild(QWidget *widget, uint32_t flags) const

@@ -38,16 +38,6 @@ QWidget *OpenForms::find(const LaunchArgs &args) const
     return nullptr;
 }
 
-int OpenForms::count() const
-{
-    int open = 0;
-    for (const Entry &entry : m_forms) {
-        if (entry.form)
-            ++open;
-    }
-    return open;
-}
-
 void OpenForms::forgetClosed()
 {
     m_forms.removeIf([](const Entry &entry) { return entry.form.isNull(); });

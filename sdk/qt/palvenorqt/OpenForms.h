@@ -34,7 +34,6 @@ public:
 
     // The open form of exactly these launch values (FormID included), or null.
     QWidget *find(const LaunchArgs &args) const;
-    int count() const;
 
 private:
     struct Entry

@@ -28,7 +28,7 @@ void TestSystemSettings::noFileGivesDefaults()
     TempProgramFolder folder;
     QCOMPARE(SystemSettings::serverAddress(), QStringLiteral("127.0.0.1"));
     QCOMPARE(SystemSettings::serverAddressType(), QStringLiteral("0"));
-    QCOMPARE(SystemSettings::linkRequestCode(), 0);
+    QCOMPARE(SystemSettings::linkRequestCode(SystemSettings::serverAddressType()), 0);
     QCOMPARE(SystemSettings::serverPort(), 47936);
     QCOMPARE(SystemSettings::softwareName(), QStringLiteral("企业管理软件"));
     QCOMPARE(SystemSettings::autoUpdate(), true);
@@ -75,7 +75,7 @@ void TestSystemSettings::readers()
     const QHash<QString, std::function<QString()>> readers{
         {QStringLiteral("address"), &SystemSettings::serverAddress},
         {QStringLiteral("addressType"), &SystemSettings::serverAddressType},
-        {QStringLiteral("requestCode"), [] { return QString::number(SystemSettings::linkRequestCode()); }},
+        {QStringLiteral("requestCode"), [] { return QString::number(SystemSettings::linkRequestCode(SystemSettings::serverAddressType())); }},
         {QStringLiteral("port"), [] { return QString::number(SystemSettings::serverPort()); }},
         {QStringLiteral("caption"), &SystemSettings::softwareName},
         {QStringLiteral("autoUpdate"), [] { return QString::number(SystemSettings::autoUpdate()); }},
