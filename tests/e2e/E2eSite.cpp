@@ -26,7 +26,12 @@ QString E2eSite::program() const
 bool E2eSite::make()
 {
     if (m_backend == DbBackend::Postgres) {
-        m_server = std::make_unique<TestDatabase>(DbBackend::Postgres, TestDatabase::Schema::Empty);
+        try {
+            m_server = std::make_unique<TestDatabase>(DbBackend::Postgres, TestDatabase::Schema::Empty);
+        } catch (const std::exception &error) {
+            m_error = QStringLiteral("no test database: ") + QString::fromUtf8(error.what());
+            return false;
+        }
         m_connectionString = m_server->connectionString();
     } else {
         m_connectionString = QStringLiteral("Provider=SQLite;Data Source=") + SqliteFile;

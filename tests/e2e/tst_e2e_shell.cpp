@@ -153,18 +153,20 @@ void tst_E2eShell::userSession()
 
     // The filter keeps the matching modules; Enter opens the first of them.
     openFromFilter(QStringLiteral("订单"), QStringLiteral("销售订单"));
-    const QRect moduleTab = activeTab();
-    QVERIFY(moduleTab.left() > homeTab.right());
+    // The title changes before the tab strip is painted again.
+    QRect moduleTab;
+    QTRY_VERIFY((moduleTab = activeTab()).left() > homeTab.right());
 
     // Switching tabs brings the other module to the front, and back.
     m_desktop->click(homeTab.center());
     QVERIFY(!m_desktop->waitForWindow(mainWindowWith(QStringLiteral("我的首页"))).isEmpty());
-    QCOMPARE(activeTab(), homeTab);
+    QTRY_COMPARE(activeTab(), homeTab);
     m_desktop->click(moduleTab.center());
     QVERIFY(!m_desktop->waitForWindow(mainWindowWith(QStringLiteral("销售订单"))).isEmpty());
 
     // The close mark of the active tab closes the module, and its tab goes.
-    const QRect beforeClose = activeTab();
+    QTRY_COMPARE(activeTab(), moduleTab);
+    const QRect beforeClose = moduleTab;
     m_desktop->click(QPoint(beforeClose.right() - 25 + 7, beforeClose.center().y()));
     QVERIFY(!m_desktop->waitForWindow(mainWindowWith(QStringLiteral("我的首页"))).isEmpty());
     QTRY_COMPARE(activeTab(), homeTab);
