@@ -1,17 +1,15 @@
 #include "PluginLoader.h"
 
 #include "platform/AppError.h"
+#include "platform/LogCategories.h"
 #include "platform/ProgramFolder.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QLoggingCategory>
 
 #include <dlfcn.h>
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcPlugins, "palvenor.plugins")
 
 const QLatin1String DllSuffix(".dll");
 const QLatin1String SoSuffix(".so");

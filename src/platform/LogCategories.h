@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+// The shell's logging categories, one per area. Turn on debug output of one with
+// QT_LOGGING_RULES="palvenor.db.debug=true" (or a qtlogging.ini), as Qt documents.
+Q_DECLARE_LOGGING_CATEGORY(lcConfig)     // palvenor.config: profile files, settings
+Q_DECLARE_LOGGING_CATEGORY(lcDb)         // palvenor.db: connections, statements, procedures
+Q_DECLARE_LOGGING_CATEGORY(lcKeepAlive)  // palvenor.keepalive: the probe and reopening the connection
+Q_DECLARE_LOGGING_CATEGORY(lcLink)       // palvenor.link: the link server exchange
+Q_DECLARE_LOGGING_CATEGORY(lcLogin)      // palvenor.login: login and module-file update
+Q_DECLARE_LOGGING_CATEGORY(lcPlugins)    // palvenor.plugins: loading and calling plug-ins
+Q_DECLARE_LOGGING_CATEGORY(lcShell)      // palvenor.shell: the main window and its windows
+Q_DECLARE_LOGGING_CATEGORY(lcStartup)    // palvenor.startup: start-up and shut-down order
+Q_DECLARE_LOGGING_CATEGORY(lcUpdate)     // palvenor.update: self-update and the close-time swap
