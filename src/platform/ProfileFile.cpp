@@ -95,6 +95,7 @@ public:
 
     std::optional<QString> value(QStringView section, QStringView key) const;
     QStringList keys(QStringView section) const;
+    QList<ProfileValue> entries() const;
     void setValue(const ProfileValue &entry);
 
 private:
@@ -222,6 +223,20 @@ QStringList ProfileText::keys(QStringView section) const
     return result;
 }
 
+QList<ProfileValue> ProfileText::entries() const
+{
+    QList<ProfileValue> result;
+    QString section;
+    for (const QString &text : m_lines) {
+        const ParsedLine line = parseLine(text);
+        if (line.kind == ParsedLine::Section)
+            section = line.name.toString();
+        else if (line.kind == ParsedLine::Key)
+            result.append({section, line.name.toString(), line.value.toString()});
+    }
+    return result;
+}
+
 void ProfileText::setValue(const ProfileValue &entry)
 {
     const QString newLine = entry.key + QLatin1Char('=') + entry.value;
@@ -330,6 +345,11 @@ bool ProfileFile::readBool(const QString &section, const QString &key, bool defa
 QStringList ProfileFile::keys(const QString &section) const
 {
     return loadText(m_filePath).keys(section);
+}
+
+QList<ProfileValue> ProfileFile::entries() const
+{
+    return loadText(m_filePath).entries();
 }
 
 void ProfileFile::writeString(const QString &section, const QString &key, const QString &value)

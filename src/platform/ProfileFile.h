@@ -43,6 +43,10 @@ public:
     bool readBool(const QString &section, const QString &key, bool defaultValue) const;
     // Key names of a section in file order (first occurrence of each).
     QStringList keys(const QString &section) const;
+    // Every key line of the file in file order with the name of the section it stands in
+    // (empty before the first section), equal keys and sections included; values as the
+    // readers give them. One read of the file, for callers that take a whole file in.
+    QList<ProfileValue> entries() const;
 
     // An existing key is replaced in place, a new key goes to the end of its section and
     // a new section to the end of the file. Values are written as given. Names or values

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <sys/resource.h>
+
 LinkdProcess::LinkdProcess()
     : m_configPath(m_dir.filePath(QStringLiteral("linkd.ini")))
 {
@@ -31,8 +33,14 @@ QString LinkdProcess::writeConfig(const QByteArray &codesSection, const QByteArr
     return m_configPath;
 }
 
-bool LinkdProcess::start()
+bool LinkdProcess::start(int descriptorLimit)
 {
+    if (descriptorLimit > 0) {
+        m_process.setChildProcessModifier([descriptorLimit] {
+            const rlimit limit{rlim_t(descriptorLimit), rlim_t(descriptorLimit)};
+            ::setrlimit(RLIMIT_NOFILE, &limit);
+        });
+    }
     m_process.start(program(), {QStringLiteral("--config"), m_configPath});
     if (!waitForLog("listening on"))
         return false;

@@ -23,8 +23,9 @@ public:
     // (UTF-8 profile text of the [codes] section) into the configuration file.
     QString writeConfig(const QByteArray &codesSection, const QByteArray &extraServerLines = {});
     // Starts the server on the written configuration; false when it does not report
-    // listening within a few seconds.
-    bool start();
+    // listening within a few seconds. A descriptorLimit above 0 caps the number of files
+    // the server may have open (RLIMIT_NOFILE, as "ulimit -n" does).
+    bool start(int descriptorLimit = 0);
     quint16 port() const { return m_port; }
     QProcess &process() { return m_process; }
 

@@ -79,6 +79,7 @@ private slots:
     void check_data();
     void check();
     void badConfigurationIsNotServed();
+    void manyCodes();
     void concurrentClients();
     void slowClient();
     void refusedClient_data();
@@ -87,6 +88,9 @@ private slots:
     void logHoldsNoConnectionString();
     void stopsOnSignal_data();
     void stopsOnSignal();
+    void reloadsOnHangUp_data();
+    void reloadsOnHangUp();
+    void outOfDescriptors();
 
 private:
     LinkdProcess m_server;
@@ -100,7 +104,6 @@ void TestLinkd::initTestCase()
                          "-1=letters\n"
                          "0x10=sixteen\n"
                          "2=\"  padded  \"\n"
-                         "3=\n"
                          "default=fallback\n",
                          "request_timeout_ms=" + QByteArray::number(testRequestTimeoutMs) + "\n");
     QVERIFY2(m_server.start(), m_server.log().constData());
@@ -117,7 +120,6 @@ void TestLinkd::reply_data()
     QTest::newRow("code -1") << -1 << QByteArray("letters");
     QTest::newRow("hexadecimal key") << 16 << QByteArray("sixteen");
     QTest::newRow("quoted blanks kept") << 2 << QByteArray("  padded  ");
-    QTest::newRow("empty string") << 3 << QByteArray();
     QTest::newRow("unknown code gets the default") << 77 << QByteArray("fallback");
     QTest::newRow("lowest code gets the default") << std::numeric_limits<qint32>::min() << QByteArray("fallback");
 }
@@ -169,6 +171,24 @@ void TestLinkd::check_data()
     QTest::newRow("misspelt key") << QByteArray("[server]\nprot=1\n[codes]\n0=x\n") << 2
                                  << QByteArray("unknown key \"prot\"");
     QTest::newRow("no codes") << QByteArray("[server]\nport=1\n") << 2 << QByteArray("[codes] holds no connection string");
+    QTest::newRow("code given twice") << QByteArray("[codes]\n0=a\n1=b\n0=c\n") << 2
+                                      << QByteArray("[codes] key \"0\" is given twice");
+    QTest::newRow("code given in two sections")
+        << QByteArray("[codes]\n0=a\n[server]\nport=1\n[codes]\n0=b\n") << 2 << QByteArray("[codes] key \"0\" is given twice");
+    QTest::newRow("two sections, other codes") << QByteArray("[codes]\n0=a\n[CODES]\n1=b\n") << 0
+                                               << QByteArray("usable (2 request codes, no default reply)");
+    QTest::newRow("default given twice") << QByteArray("[codes]\n0=a\ndefault=b\nDefault=c\n") << 2
+                                         << QByteArray("[codes] key \"Default\" is given twice");
+    QTest::newRow("server key given twice") << QByteArray("[server]\nport=1\nPort=2\n[codes]\n0=x\n") << 2
+                                            << QByteArray("[server] key \"Port\" is given twice");
+    QTest::newRow("empty string") << QByteArray("[codes]\n0=a\n3=\n") << 2
+                                  << QByteArray("[codes] 3: the connection string is empty");
+    QTest::newRow("quoted blanks only") << QByteArray("[codes]\n4=\"  \"\n") << 2
+                                        << QByteArray("[codes] 4: the connection string is empty");
+    QTest::newRow("empty default") << QByteArray("[codes]\n0=a\ndefault=\n") << 2
+                                   << QByteArray("[codes] default: the connection string is empty");
+    QTest::newRow("NUL inside a string") << QByteArray("[codes]\n6=Data Source=a\0b\n", 24) << 2
+                                         << QByteArray("[codes] 6: the connection string holds a NUL character");
 }
 
 void TestLinkd::check()
@@ -208,6 +228,28 @@ void TestLinkd::badConfigurationIsNotServed()
     QVERIFY(process.waitForFinished(10000));
     QCOMPARE(process.exitCode(), 2);
     QVERIFY(process.readAllStandardError().contains("missing --config FILE"));
+}
+
+void TestLinkd::manyCodes()
+{
+    constexpr int codeCount = 10000;
+    QByteArray codes;
+    for (int code = 0; code < codeCount; ++code)
+        codes += QByteArray::number(code) + "=Data Source=/srv/site" + QByteArray::number(code) + ".db\n";
+    LinkdProcess server;
+    const QString configPath = server.writeConfig(codes + "default=none\n");
+
+    QProcess check;
+    check.start(LinkdProcess::program(), {QStringLiteral("--config"), configPath, QStringLiteral("--check")});
+    QVERIFY(check.waitForFinished(60000));
+    const QByteArray output = check.readAllStandardOutput() + check.readAllStandardError();
+    QVERIFY2(output.contains("usable (10000 request codes, a default reply)"), output.constData());
+    QCOMPARE(check.exitCode(), 0);
+
+    QVERIFY2(server.start(), server.log().constData());
+    for (const int code : {0, 4711, codeCount - 1})
+        verifyReply(exchange(server.port(), code).received, code, "Data Source=/srv/site" + QByteArray::number(code) + ".db");
+    verifyReply(exchange(server.port(), codeCount).received, codeCount, "none");
 }
 
 void TestLinkd::concurrentClients()
@@ -329,34 +371,144 @@ void TestLinkd::logHoldsNoConnectionString()
 void TestLinkd::stopsOnSignal_data()
 {
     QTest::addColumn<int>("signalNumber");
-    QTest::addColumn<QByteArray>("logLine");
-    QTest::newRow("SIGTERM") << int(SIGTERM) << QByteArray("stopped on SIGTERM");
-    QTest::newRow("SIGINT") << int(SIGINT) << QByteArray("stopped on SIGINT");
+    QTest::addColumn<QByteArray>("name");
+    QTest::newRow("SIGTERM") << int(SIGTERM) << QByteArray("SIGTERM");
+    QTest::newRow("SIGINT") << int(SIGINT) << QByteArray("SIGINT");
 }
 
 void TestLinkd::stopsOnSignal()
 {
     QFETCH(int, signalNumber);
-    QFETCH(QByteArray, logLine);
+    QFETCH(QByteArray, name);
 
+    // Long enough for the finishing client to send the rest after the signal.
     LinkdProcess server;
-    server.writeConfig("0=x\n");
+    server.writeConfig("0=x\n", "request_timeout_ms=3000\n");
     QVERIFY(server.start());
-    // A client in the middle of its request does not hold the stop up.
-    QTcpSocket client;
-    client.connectToHost(QStringLiteral("127.0.0.1"), server.port());
-    QVERIFY(client.waitForConnected(5000));
-    client.write(request(0).first(30));
-    QVERIFY(client.waitForBytesWritten(5000));
+    // Two clients in the middle of their requests: one finishes after the signal and is
+    // answered, the other never does and is dropped at its time-out.
+    QTcpSocket finishing;
+    QTcpSocket stalled;
+    for (QTcpSocket *client : {&finishing, &stalled}) {
+        client->connectToHost(QStringLiteral("127.0.0.1"), server.port());
+        QVERIFY(client->waitForConnected(5000));
+        client->write(request(0).first(30));
+        QVERIFY(client->waitForBytesWritten(5000));
+    }
+    const QByteArray stalledPort = QByteArray::number(stalled.localPort());
 
     QCOMPARE(::kill(static_cast<pid_t>(server.process().processId()), signalNumber), 0);
+    QVERIFY2(server.waitForLog("stopping on " + name + ": answering the 2 clients already accepted"),
+             server.log().constData());
+    // No new client gets in.
+    QTcpSocket late;
+    late.connectToHost(QStringLiteral("127.0.0.1"), server.port());
+    QVERIFY(!late.waitForConnected(5000));
+
+    finishing.write(request(0).mid(30));
+    QVERIFY(finishing.waitForBytesWritten(5000));
+    QByteArray reply;
+    while (finishing.state() == QAbstractSocket::ConnectedState && finishing.waitForReadyRead(10000))
+        reply += finishing.readAll();
+    verifyReply(reply + finishing.readAll(), 0, "x");
+
     QVERIFY(server.process().waitForFinished(10000));
     QCOMPARE(server.process().exitStatus(), QProcess::NormalExit);
     QCOMPARE(server.process().exitCode(), 0);
+    const QList<QByteArray> lines = server.log().trimmed().split('\n');
+    QCOMPARE(lines.size(), 4);
+    QVERIFY2(lines[2].contains(QByteArray(":" + stalledPort + ": sent 30 of 260 bytes within 3000 ms")), lines[2].constData());
+    QCOMPARE(lines[3], "palvenor-linkd: stopped on " + name);
+    QVERIFY(!stalled.waitForReadyRead(1000) || stalled.readAll().isEmpty());
+}
+
+void TestLinkd::reloadsOnHangUp_data()
+{
+    QTest::addColumn<QByteArray>("codes");
+    QTest::addColumn<QByteArray>("logLine");
+    QTest::addColumn<bool>("taken");
+
+    QTest::newRow("changed string taken")
+        << QByteArray("0=second\n7=seven\n") << QByteArray("SIGHUP: configuration reloaded (2 request codes") << true;
+    QTest::newRow("failing the check, kept")
+        << QByteArray("0=second\n7=\n") << QByteArray("[codes] 7: the connection string is empty") << false;
+    QTest::newRow("code given twice, kept")
+        << QByteArray("0=second\n0=third\n") << QByteArray("[codes] key \"0\" is given twice") << false;
+    QTest::newRow("file gone, kept") << QByteArray() << QByteArray("the file does not exist") << false;
+}
+
+void TestLinkd::reloadsOnHangUp()
+{
+    QFETCH(QByteArray, codes);
+    QFETCH(QByteArray, logLine);
+    QFETCH(bool, taken);
+
+    LinkdProcess server;
+    const QString configPath = server.writeConfig("0=first\n");
+    QVERIFY(server.start());
+    verifyReply(exchange(server.port(), 0).received, 0, "first");
+
+    if (codes.isEmpty())
+        QVERIFY(QFile::remove(configPath));
+    else
+        server.writeConfig(codes);
+    QCOMPARE(::kill(static_cast<pid_t>(server.process().processId()), SIGHUP), 0);
+    QVERIFY2(server.waitForLog(logLine), server.log().constData());
+    if (!taken)
+        QVERIFY2(server.waitForLog("SIGHUP: the configuration is not taken; the one in use stays (1 request codes"),
+                 server.log().constData());
+
+    verifyReply(exchange(server.port(), 0).received, 0, taken ? "second" : "first");
+    QCOMPARE(server.process().state(), QProcess::Running);
+    QVERIFY(!server.log().contains("second"));
+}
+
+void TestLinkd::outOfDescriptors()
+{
+    // Far more clients than the server may hold descriptors for.
+    constexpr int descriptorLimit = 64;
+    constexpr int clientCount = 120;
+    LinkdProcess server;
+    // No client may time out while it waits.
+    server.writeConfig("0=zero\n", "request_timeout_ms=120000\n");
+    QVERIFY2(server.start(descriptorLimit), server.log().constData());
+
+    std::vector<std::unique_ptr<QTcpSocket>> clients;
+    QList<QByteArray> replies(clientCount + 1);
+    int finished = 0;
+    const auto addClient = [&](int index) {
+        auto socket = std::make_unique<QTcpSocket>();
+        QTcpSocket *raw = socket.get();
+        connect(raw, &QTcpSocket::readyRead, this, [raw, &replies, index] { replies[index] += raw->readAll(); });
+        connect(raw, &QTcpSocket::disconnected, this, [&finished] { ++finished; });
+        raw->connectToHost(QStringLiteral("127.0.0.1"), server.port());
+        clients.push_back(std::move(socket));
+    };
+    for (int i = 0; i < clientCount; ++i)
+        addClient(i);
+    QVERIFY2(server.waitForLog("cannot accept clients:"), server.log().constData());
+
+    // The paused accept is retried several times meanwhile; none of the retries is logged.
+    QTest::qWait(1500);
+    // A client that comes now waits in the listen queue and is served once descriptors are free.
+    addClient(clientCount);
+    QTRY_VERIFY_WITH_TIMEOUT(std::all_of(clients.begin(), clients.end(),
+                                         [](const auto &s) { return s->state() == QAbstractSocket::ConnectedState; }),
+                             20000);
+    clients.back()->write(request(0));
+    // The clients held all the while are served, which frees descriptors for the waiting ones.
+    for (int i = 0; i < clientCount; ++i)
+        clients[i]->write(request(0));
+    QTRY_COMPARE_WITH_TIMEOUT(finished, clientCount + 1, 30000);
+    for (const QByteArray &reply : std::as_const(replies))
+        verifyReply(reply, 0, "zero");
+
+    QVERIFY2(server.waitForLog("accepting clients again"), server.log().constData());
     const QByteArray log = server.log();
-    QVERIFY2(log.endsWith(QByteArray(logLine + '\n')), log.constData());
-    QCOMPARE(log.count('\n'), 2);
-    QVERIFY(!client.waitForReadyRead(2000) || client.readAll().isEmpty());
+    QCOMPARE(log.count("cannot accept clients"), 1);
+    QCOMPARE(log.count("accepting clients again"), 1);
+    QVERIFY2(!log.contains("dropped"), log.constData());
+    QCOMPARE(server.process().state(), QProcess::Running);
 }
 
 QTEST_GUILESS_MAIN(TestLinkd)

@@ -15,7 +15,9 @@
 //             its whole request)
 //   [codes]   <request code>=<connection string> (codes in the integer syntax of profile
 //             files: decimal, "0x" or "$" hexadecimal), and an optional default=<string>
-//             for codes not listed (without it those get an empty reply).
+//             for codes not listed (without it those get an empty reply). The codes of
+//             every [codes] section count.
+// Every key is given once; a connection string may not be empty or hold a NUL character.
 // Connection strings are held in the workstation code page, as they go on the wire.
 struct LinkConfig
 {

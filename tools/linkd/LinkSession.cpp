@@ -8,10 +8,10 @@
 #include <QTcpSocket>
 #include <QTimerEvent>
 
-LinkSession::LinkSession(QTcpSocket *socket, const LinkConfig &config, QObject *parent)
+LinkSession::LinkSession(QTcpSocket *socket, std::shared_ptr<const LinkConfig> config, QObject *parent)
     : QObject(parent)
     , m_socket(socket)
-    , m_config(config)
+    , m_config(std::move(config))
     , m_peerAddress(socket->peerAddress())
     , m_peerPort(socket->peerPort())
 {
@@ -23,7 +23,7 @@ LinkSession::LinkSession(QTcpSocket *socket, const LinkConfig &config, QObject *
     connect(m_socket, &QTcpSocket::disconnected, this, &LinkSession::connectionClosed);
     connect(m_socket, &QTcpSocket::errorOccurred, this, &LinkSession::connectionFailed);
 
-    m_deadline.start(m_config.requestTimeoutMs, Qt::CoarseTimer, this);
+    m_deadline.start(m_config->requestTimeoutMs, Qt::CoarseTimer, this);
 
     // Bytes may have arrived before the signals were connected.
     if (m_socket->bytesAvailable() > 0)
@@ -50,7 +50,7 @@ void LinkSession::answer()
     }
     m_done = true;
     const qint32 code = LinkRecord::code(m_request);
-    m_socket->write(LinkRecord::reply(code, m_config.textFor(code)));
+    m_socket->write(LinkRecord::reply(code, m_config->textFor(code)));
     // Closes once the reply is written; the deadline still bounds a peer that never reads.
     m_socket->disconnectFromHost();
 }
@@ -75,7 +75,7 @@ void LinkSession::timeOut()
     drop(QStringLiteral("sent %1 of %2 bytes within %3 ms")
              .arg(m_request.size())
              .arg(LinkRecord::Size)
-             .arg(m_config.requestTimeoutMs));
+             .arg(m_config->requestTimeoutMs));
 }
 
 void LinkSession::connectionClosed()

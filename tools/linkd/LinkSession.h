@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
 class QTcpSocket;
 struct LinkConfig;
 
@@ -19,7 +21,8 @@ class LinkSession : public QObject
     Q_OBJECT
 
 public:
-    LinkSession(QTcpSocket *socket, const LinkConfig &config, QObject *parent);
+    // The session keeps the configuration it was accepted with, whatever is reloaded meanwhile.
+    LinkSession(QTcpSocket *socket, std::shared_ptr<const LinkConfig> config, QObject *parent);
 
 protected:
     void timerEvent(QTimerEvent *event) override;
@@ -34,7 +37,7 @@ private:
     void drop(const QString &reason);
 
     QTcpSocket *m_socket;
-    const LinkConfig &m_config;
+    std::shared_ptr<const LinkConfig> m_config;
     // Kept for the log line: the socket forgets its peer once closed.
     QHostAddress m_peerAddress;
     quint16 m_peerPort;

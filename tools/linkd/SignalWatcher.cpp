@@ -12,7 +12,7 @@
 namespace {
 
 int signalFds[2] = {-1, -1};
-constexpr int watchedSignals[] = {SIGTERM, SIGINT};
+constexpr int watchedSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 void writeSignal(int signalNumber)
 {

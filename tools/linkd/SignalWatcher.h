@@ -4,7 +4,7 @@
 
 class QSocketNotifier;
 
-// Turns SIGTERM and SIGINT into a Qt signal: the handler only writes the signal number
+// Turns SIGTERM, SIGINT and SIGHUP into a Qt signal: the handler only writes the signal number
 // into a socket pair whose other end the event loop watches.
 class SignalWatcher : public QObject
 {

@@ -67,6 +67,7 @@ private slots:
     void readBool_data();
     void readBool();
     void keys();
+    void entries();
     void write_data();
     void write();
     void batchWriteAppliesInOrder();
@@ -236,6 +237,17 @@ void TestProfileFile::keys()
 {
     writeBytes(iniPath(), QStringLiteral("[A]\r\nb=1\r\n;c=1\r\nA=2\r\nB=3\r\nnokey\r\n[B]\r\nx=1\r\n[a]\r\nz=1\r\n").toUtf8());
     QCOMPARE(ProfileFile(iniPath()).keys(QStringLiteral("a")), QStringList({QStringLiteral("b"), QStringLiteral("A")}));
+}
+
+void TestProfileFile::entries()
+{
+    writeBytes(iniPath(), QStringLiteral("top=0\r\n[A]\r\nb = \"1\"\r\n;c=1\r\nB=2\r\nnokey\r\n[ B ]\r\nx=\r\n[a]\r\nb=3\r\n").toUtf8());
+    QStringList lines;
+    for (const ProfileValue &entry : ProfileFile(iniPath()).entries())
+        lines << entry.section + QLatin1Char('|') + entry.key + QLatin1Char('|') + entry.value;
+    QCOMPARE(lines, QStringList({QStringLiteral("|top|0"), QStringLiteral("A|b|1"), QStringLiteral("A|B|2"),
+                                 QStringLiteral("B|x|"), QStringLiteral("a|b|3")}));
+    QVERIFY(ProfileFile(m_dir.filePath(QStringLiteral("missing.ini"))).entries().isEmpty());
 }
 
 void TestProfileFile::write_data()
