@@ -158,10 +158,12 @@ typedef struct PvHostInterface
                            int32_t buttons);
 } PvHostInterface;
 
-/* True when the host interface has the field (hosts built before it was added do not). */
-#define PV_HOST_HAS(iface, field)                                                                 \
-    ((iface) != NULL                                                                              \
-     && (iface)->size >= (size_t)((const char *)&(iface)->field - (const char *)(iface)) + sizeof((iface)->field) \
+/* True when the host interface has the field (hosts built before it was added do not).
+ * The offset is taken from the struct the plug-in holds, whichever header declared it. */
+#define PV_HOST_HAS(iface, field)                                                          \
+    ((iface) != NULL                                                                       \
+     && (iface)->size >= (size_t)((const char *)&(iface)->field - (const char *)(iface))   \
+                             + sizeof((iface)->field)                                      \
      && (iface)->field != NULL)
 
 /* The entry point every plug-in exports. Arguments in this order; the return value is unused. */
