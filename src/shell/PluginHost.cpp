@@ -44,11 +44,13 @@ std::u16string toHostText(const QString &text)
 
 // The host of a call on the user-interface thread, which is also where hosts are destroyed:
 // no lock needs to be held while it is used. Null once the host is gone.
-PluginHost *liveOwner(PvHost *host)
+PluginHost *liveOwner(PvHost *host, const char *function)
 {
     if (!host)
         return nullptr;
     const std::lock_guard lock(host->mutex);
+    if (!host->owner)
+        qCDebug(lcPlugins) << "A plug-in called" << function << "after the main window was gone";
     return host->owner;
 }
 
@@ -70,7 +72,7 @@ std::optional<Struct> declaredPart(const Struct *source, size_t minSize)
 
 int32_t hostAddMdiChild(PvHost *host, void *widget, uint32_t flags)
 {
-    PluginHost *owner = liveOwner(host);
+    PluginHost *owner = liveOwner(host, "addMdiChild");
     return owner && owner->addMdiChild(static_cast<QWidget *>(widget), flags) ? 1 : 0;
 }
 
@@ -79,12 +81,16 @@ int32_t hostPostMessage(PvHost *host, uint32_t message)
     if (!host)
         return 0;
     const std::lock_guard lock(host->mutex);
-    return host->owner && host->owner->postMessage(message) ? 1 : 0;
+    if (!host->owner) {
+        qCDebug(lcPlugins) << "A plug-in posted message" << Qt::showbase << Qt::hex << message << "after the main window was gone";
+        return 0;
+    }
+    return host->owner->postMessage(message) ? 1 : 0;
 }
 
 int32_t hostLaunchModule(PvHost *host, const PvLaunchRecord *record)
 {
-    PluginHost *owner = liveOwner(host);
+    PluginHost *owner = liveOwner(host, "launchModule");
     const std::optional<PvLaunchRecord> known = declaredPart(record, PV_LAUNCH_RECORD_MIN_SIZE);
     if (!owner)
         return 0;
@@ -121,7 +127,7 @@ int32_t hostPasswordHashText(PvHost *host, const char16_t *password, char16_t *b
 
 int32_t hostShowMessage(PvHost *host, const char16_t *text, const char16_t *caption, int32_t icon, int32_t buttons)
 {
-    PluginHost *owner = liveOwner(host);
+    PluginHost *owner = liveOwner(host, "showMessage");
     if (!owner)
         return PV_ANSWER_CANCEL;
     return owner->showMessage(fromHostText(text), fromHostText(caption), icon, buttons);
