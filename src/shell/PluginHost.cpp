@@ -2,18 +2,30 @@
 
 #include "app/DeploymentSettings.h"
 #include "data/PasswordHash.h"
+#include "platform/LogCategories.h"
 #include "platform/MessageBoxes.h"
 
 #include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include <algorithm>
 #include <array>
+#include <cstring>
+#include <mutex>
+#include <optional>
 #include <string>
 
+// What a plug-in's calls arrive with. A plug-in may keep the interface and this context in
+// a form or in a thread of its own and call after the main window is gone, and its library
+// is never unloaded: so the context is never freed, and knows whether its host still
+// exists. The host clears `owner` under the mutex when it is destroyed, and postMessage,
+// the one function other threads may call, holds the mutex while it uses the host.
 struct PvHost
 {
-    PluginHost *owner;
+    PvHostInterface hostInterface{};
+    std::mutex mutex;
+    PluginHost *owner = nullptr;
 };
 
 namespace {
@@ -30,29 +42,73 @@ std::u16string toHostText(const QString &text)
     return std::u16string(reinterpret_cast<const char16_t *>(text.utf16()), static_cast<size_t>(text.size()));
 }
 
+// The host of a call on the user-interface thread, which is also where hosts are destroyed:
+// no lock needs to be held while it is used. Null once the host is gone.
+PluginHost *liveOwner(PvHost *host, const char *function)
+{
+    if (!host)
+        return nullptr;
+    const std::lock_guard lock(host->mutex);
+    if (!host->owner)
+        qCDebug(lcPlugins) << "A plug-in called" << function << "after the main window was gone";
+    return host->owner;
+}
+
+// A struct a plug-in hands over, as this host knows it: the fields wholly within the size
+// the plug-in declares, every later field zero; nothing for a size below minSize. The
+// length copied is rounded down to the struct's alignment, so that no pointer is copied
+// in part.
+template<typename Struct>
+std::optional<Struct> declaredPart(const Struct *source, size_t minSize)
+{
+    if (!source || source->size < minSize)
+        return std::nullopt;
+    Struct copy{};
+    size_t length = std::min<size_t>(source->size, sizeof(Struct));
+    length -= length % alignof(Struct);
+    std::memcpy(static_cast<void *>(&copy), static_cast<const void *>(source), length);
+    return copy;
+}
+
 int32_t hostAddMdiChild(PvHost *host, void *widget, uint32_t flags)
 {
-    return host && host->owner->addMdiChild(static_cast<QWidget *>(widget), flags) ? 1 : 0;
+    PluginHost *owner = liveOwner(host, "addMdiChild");
+    return owner && owner->addMdiChild(static_cast<QWidget *>(widget), flags) ? 1 : 0;
 }
 
 int32_t hostPostMessage(PvHost *host, uint32_t message)
 {
-    return host && host->owner->postMessage(message) ? 1 : 0;
+    if (!host)
+        return 0;
+    const std::lock_guard lock(host->mutex);
+    if (!host->owner) {
+        qCDebug(lcPlugins) << "A plug-in posted message" << Qt::showbase << Qt::hex << message << "after the main window was gone";
+        return 0;
+    }
+    return host->owner->postMessage(message) ? 1 : 0;
 }
 
 int32_t hostLaunchModule(PvHost *host, const PvLaunchRecord *record)
 {
-    if (!host || !record || record->size < sizeof(PvLaunchRecord))
+    PluginHost *owner = liveOwner(host, "launchModule");
+    const std::optional<PvLaunchRecord> known = declaredPart(record, PV_LAUNCH_RECORD_MIN_SIZE);
+    if (!owner)
         return 0;
+    if (!known) {
+        qCWarning(lcPlugins) << "A plug-in asked to launch a module with a launch record of"
+                             << (record ? record->size : 0u) << "bytes; at least" << PV_LAUNCH_RECORD_MIN_SIZE
+                             << "are needed";
+        return 0;
+    }
     LaunchValues values;
-    values.formFile = fromHostText(record->formFile);
-    values.formId = record->formId;
-    values.formType = record->formType;
-    values.formName = fromHostText(record->formName);
-    values.formPara = fromHostText(record->formPara);
-    for (const char16_t *para : record->formParas)
+    values.formFile = fromHostText(known->formFile);
+    values.formId = known->formId;
+    values.formType = known->formType;
+    values.formName = fromHostText(known->formName);
+    values.formPara = fromHostText(known->formPara);
+    for (const char16_t *para : known->formParas)
         values.formParas.append(fromHostText(para));
-    const PluginHost::LaunchResult result = host->owner->launch(values, LaunchIdentity::fromLogin());
+    const PluginHost::LaunchResult result = owner->launch(values, LaunchIdentity::fromLogin());
     return result == PluginHost::LaunchResult::Called ? 1 : 0;
 }
 
@@ -71,9 +127,10 @@ int32_t hostPasswordHashText(PvHost *host, const char16_t *password, char16_t *b
 
 int32_t hostShowMessage(PvHost *host, const char16_t *text, const char16_t *caption, int32_t icon, int32_t buttons)
 {
-    if (!host)
+    PluginHost *owner = liveOwner(host, "showMessage");
+    if (!owner)
         return PV_ANSWER_CANCEL;
-    return host->owner->showMessage(fromHostText(text), fromHostText(caption), icon, buttons);
+    return owner->showMessage(fromHostText(text), fromHostText(caption), icon, buttons);
 }
 
 MessageIcon toMessageIcon(int icon)
@@ -113,17 +170,18 @@ PluginHost::PluginHost(QMdiArea *mdiArea, QObject *messageReceiver, QObject *par
     : QObject(parent)
     , m_mdiArea(mdiArea)
     , m_messageReceiver(messageReceiver)
-    , m_context(new PvHost{this})
-    , m_interface{}
+    , m_context(new PvHost) // never freed: see PvHost
 {
-    m_interface.size = sizeof(PvHostInterface);
-    m_interface.version = PV_HOST_INTERFACE_VERSION;
-    m_interface.host = m_context;
-    m_interface.addMdiChild = hostAddMdiChild;
-    m_interface.postMessage = hostPostMessage;
-    m_interface.launchModule = hostLaunchModule;
-    m_interface.passwordHashText = hostPasswordHashText;
-    m_interface.showMessage = hostShowMessage;
+    m_context->owner = this;
+    PvHostInterface &functions = m_context->hostInterface;
+    functions.size = sizeof(PvHostInterface);
+    functions.version = PV_SDK_VERSION;
+    functions.host = m_context;
+    functions.addMdiChild = hostAddMdiChild;
+    functions.postMessage = hostPostMessage;
+    functions.launchModule = hostLaunchModule;
+    functions.passwordHashText = hostPasswordHashText;
+    functions.showMessage = hostShowMessage;
     if (!g_currentHost)
         g_currentHost = this;
 }
@@ -132,7 +190,14 @@ PluginHost::~PluginHost()
 {
     if (g_currentHost == this)
         g_currentHost = nullptr;
-    delete m_context;
+    // Waits for a postMessage running on a plug-in's thread; later calls find no host.
+    const std::lock_guard lock(m_context->mutex);
+    m_context->owner = nullptr;
+}
+
+const PvHostInterface *PluginHost::hostInterface() const
+{
+    return &m_context->hostInterface;
 }
 
 PluginHost *PluginHost::current()
@@ -161,7 +226,7 @@ PluginHost::LaunchResult PluginHost::launch(const LaunchValues &values, const La
         paras[i] = toHostText(values.formParas.value(static_cast<qsizetype>(i)).trimmed());
     const std::u16string connection = toHostText(identity.connectionString.trimmed());
 
-    loaded.getDllForm(&m_interface, 0, values.formId, 0, values.formType, userId.c_str(), userName.c_str(),
+    loaded.getDllForm(hostInterface(), 0, values.formId, 0, values.formType, userId.c_str(), userName.c_str(),
                       formPara.c_str(), title.c_str(), paras[0].c_str(), paras[1].c_str(), paras[2].c_str(),
                       paras[3].c_str(), paras[4].c_str(), paras[5].c_str(), paras[6].c_str(), paras[7].c_str(),
                       paras[8].c_str(), paras[9].c_str(), connection.c_str());
@@ -221,6 +286,8 @@ bool PluginHost::postMessage(uint32_t message)
 {
     if (!isPluginMessage(message) || !m_messageReceiver)
         return false;
+    // Posted, not sent: it may come from a plug-in's thread, and the receiver handles it on
+    // the user-interface thread once the plug-in's call has returned.
     QCoreApplication::postEvent(m_messageReceiver, new QEvent(messageEventType(message)));
     return true;
 }

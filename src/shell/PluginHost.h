@@ -37,7 +37,8 @@ public:
     };
 
     // messageReceiver (the main window) gets the posted window messages as events of
-    // messageEventType(); it must outlive the host.
+    // messageEventType(), on its thread, whichever thread the plug-in posted from; it must
+    // outlive the host.
     PluginHost(QMdiArea *mdiArea, QObject *messageReceiver, QObject *parent = nullptr);
     ~PluginHost() override;
 
@@ -47,7 +48,9 @@ public:
     // trimmed; shows "打不开文件" + file name + "！" when the library cannot be opened.
     LaunchResult launch(const LaunchValues &values, const LaunchIdentity &identity);
 
-    const PvHostInterface *hostInterface() const { return &m_interface; }
+    // Valid until the process ends, as the plug-ins may keep it; once the host is destroyed
+    // its functions do nothing.
+    const PvHostInterface *hostInterface() const;
     PluginLoader &loader() { return m_loader; }
     QMdiArea *mdiArea() const { return m_mdiArea; }
 
@@ -72,6 +75,5 @@ private:
     QPointer<QMdiArea> m_mdiArea;
     QObject *m_messageReceiver;
     PluginLoader m_loader;
-    PvHost *m_context;
-    PvHostInterface m_interface;
+    PvHost *m_context; // holds the host interface
 };

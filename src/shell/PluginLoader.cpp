@@ -85,18 +85,20 @@ PluginLoadResult PluginLoader::loadResolved(const QString &fileName)
     }
     ++m_loadCounts[result.path];
 
+    dlerror(); // a symbol's absence is told only through dlerror()
     result.getDllForm = reinterpret_cast<PvGetDllFormFunc>(dlsym(handle, PV_GET_DLL_FORM_EXPORT));
     if (!result.getDllForm) {
         result.status = PluginLoadStatus::MissingExport;
-        result.reason = QStringLiteral("The library exports no %1").arg(QLatin1String(PV_GET_DLL_FORM_EXPORT));
+        result.reason = QStringLiteral("The library exports no %1: %2")
+                            .arg(QLatin1String(PV_GET_DLL_FORM_EXPORT), lastDlError());
         return result;
     }
+    // The version export is optional: GetDllForm's contract is all that a library built
+    // without the SDK header knows of, and it is taken as such.
     const auto sdkVersion = reinterpret_cast<PvSdkVersionFunc>(dlsym(handle, PV_SDK_VERSION_EXPORT));
     if (!sdkVersion) {
-        result.getDllForm = nullptr;
-        result.status = PluginLoadStatus::IncompatibleVersion;
-        result.reason = QStringLiteral("The library exports no %1: it was not built with PV_DECLARE_PLUGIN()")
-                            .arg(QLatin1String(PV_SDK_VERSION_EXPORT));
+        qCDebug(lcPlugins).noquote() << "Plug-in" << result.path << "declares no SDK version";
+        result.status = PluginLoadStatus::Loaded;
         return result;
     }
     result.sdkVersion = sdkVersion();

@@ -13,7 +13,7 @@ enum class PluginLoadStatus {
     NotFound,            // neither the name nor its ".so" form exists
     CannotLoad,          // the system loader refused the file
     MissingExport,       // no GetDllForm
-    IncompatibleVersion, // no SDK version export, or another major version
+    IncompatibleVersion, // declares another major version of the SDK
 };
 
 struct PluginLoadResult
@@ -22,7 +22,7 @@ struct PluginLoadResult
     QString path;   // absolute path of the library (empty when refused or not found)
     QString reason; // why it failed, for logs and tests; empty when loaded
     PvGetDllFormFunc getDllForm = nullptr;
-    uint32_t sdkVersion = 0;
+    uint32_t sdkVersion = 0; // as the library declares it; 0 when it exports none
 };
 
 // Loads plug-in libraries from the program folder only, by absolute path: the name as

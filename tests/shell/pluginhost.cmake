@@ -5,4 +5,5 @@ add_subdirectory("${PROJECT_SOURCE_DIR}/tests/fixtures/plugins" "${CMAKE_BINARY_
 pv_add_qtest(NAME tst_pluginhost
     SOURCES pluginhost/tst_pluginhost.cpp
     LIBS pv_shell pv_testsupport WIDGETS FIXTURES postgres)
-add_dependencies(tst_pluginhost PvTestRecorder PvTestNoEntry PvTestOtherSdk PvTestNoVersion)
+add_dependencies(tst_pluginhost PvTestRecorder PvTestNoEntry PvTestOtherSdk PvTestNoVersion PvTestOlderMinor
+    PvTestNewerMinor PvTestContractOnly PvTestPoster)

@@ -2,9 +2,12 @@
  * Palvenor plug-in SDK.
  *
  * The one header a plug-in library includes (from C or C++). A plug-in:
- *   - writes PV_DECLARE_PLUGIN() once in one source file, which exports the SDK version
- *     the library was built against (the shell refuses a library of another major version);
- *   - defines GetDllForm with exactly the signature declared below.
+ *   - defines GetDllForm with exactly the signature declared below; that alone is a
+ *     working plug-in;
+ *   - should write PV_DECLARE_PLUGIN() once in one source file, which exports the SDK
+ *     version the library was built against. The shell refuses a library that declares
+ *     another major version; one without the export is loaded as built from GetDllForm's
+ *     contract alone.
  *
  * The shell loads the library from its program folder, never unloads it, and calls
  * GetDllForm on its user-interface thread for every launch of one of the library's forms:
@@ -16,8 +19,23 @@
  *                               post PV_MSG_REMOVE_ACTIVE_TAB.
  *
  * Text arguments are zero-terminated UTF-16, never null (an empty value is ""), trimmed of
- * surrounding blanks, and valid only until GetDllForm returns: copy what you keep. The host
- * interface stays valid for as long as the main window lives; a form may keep it.
+ * surrounding blanks, and valid only until GetDllForm returns: copy what you keep.
+ *
+ * Structs that cross the boundary carry their size first, and fields are only ever added
+ * at their end, in a new minor version:
+ *   - PvHostInterface, from the host: `size` is the host's. A plug-in built against a
+ *     newer minor version than the host's checks PV_HOST_HAS before it calls a function
+ *     (an older host lacks the later ones); one built against an older minor version just
+ *     never sees the later fields.
+ *   - PvLaunchRecord, from the plug-in: `size` is the plug-in's. The host reads the fields
+ *     that lie wholly within it and takes every later one as zero (a null text as ""); it
+ *     ignores fields it does not know, and refuses a record shorter than
+ *     PV_LAUNCH_RECORD_MIN_SIZE.
+ *
+ * The host interface and its `host` context stay valid until the process ends, so a form
+ * or a thread of the plug-in may keep them. Once the main window is gone, addMdiChild,
+ * postMessage and launchModule do nothing and return 0, and showMessage returns
+ * PV_ANSWER_CANCEL.
  */
 #ifndef PALVENOR_PLUGIN_H
 #define PALVENOR_PLUGIN_H
@@ -40,15 +58,20 @@
 #define PV_EXPORT __attribute__((visibility("default")))
 #endif
 
-/* SDK version: a plug-in works with every host of the same major version. */
+/*
+ * SDK version: a plug-in works with every host of the same major version.
+ *   1.0  GetDllForm, PvHostInterface, PvLaunchRecord.
+ *   1.1  The version export is optional; PvHostInterface.version is the host's SDK
+ *        version; PV_LAUNCH_RECORD_MIN_SIZE; the host interface outlives the main window.
+ */
 #define PV_SDK_VERSION_MAJOR 1
-#define PV_SDK_VERSION_MINOR 0
+#define PV_SDK_VERSION_MINOR 1
 #define PV_MAKE_VERSION(major, minor) ((((uint32_t)(major)) << 16) | ((uint32_t)(minor) & 0xFFFFu))
 #define PV_VERSION_MAJOR(version) (((uint32_t)(version)) >> 16)
 #define PV_VERSION_MINOR(version) (((uint32_t)(version)) & 0xFFFFu)
 #define PV_SDK_VERSION PV_MAKE_VERSION(PV_SDK_VERSION_MAJOR, PV_SDK_VERSION_MINOR)
 
-/* Names of the two exports the host looks up. */
+/* Names of the two exports the host looks up; only GetDllForm is required. */
 #define PV_GET_DLL_FORM_EXPORT "GetDllForm"
 #define PV_SDK_VERSION_EXPORT "PvSdkVersion"
 
@@ -83,7 +106,7 @@ typedef struct PvHost PvHost;
 /* A module launch as launchModule takes it: the launch columns of a SY_ModuleSub row. */
 typedef struct PvLaunchRecord
 {
-    uint32_t size; /* sizeof(PvLaunchRecord) */
+    uint32_t size; /* sizeof(PvLaunchRecord) as the plug-in was built */
     const char16_t *formFile;
     int32_t formId;
     int32_t formType;
@@ -92,16 +115,17 @@ typedef struct PvLaunchRecord
     const char16_t *formParas[10]; /* FormPara1 .. FormPara10 */
 } PvLaunchRecord;
 
-#define PV_HOST_INTERFACE_VERSION 1u
+/* The shortest launch record the host takes: one that names at least its library. */
+#define PV_LAUNCH_RECORD_MIN_SIZE (offsetof(PvLaunchRecord, formFile) + sizeof(const char16_t *))
 
 /*
  * What only the host can do for a plug-in. Fields are only ever added at the end; a
- * plug-in checks PV_HOST_HAS before it calls a field added after version 1.
+ * plug-in checks PV_HOST_HAS before it calls one (see the top of this header).
  */
 typedef struct PvHostInterface
 {
     uint32_t size;    /* sizeof(PvHostInterface) as the host was built */
-    uint32_t version; /* PV_HOST_INTERFACE_VERSION of the host */
+    uint32_t version; /* PV_SDK_VERSION of the host (1.0 hosts: 1) */
     PvHost *host;
 
     /* Places the widget (a parentless QWidget*, its window title the title argument) as an
@@ -112,7 +136,8 @@ typedef struct PvHostInterface
     int32_t (*addMdiChild)(PvHost *host, void *widget, uint32_t flags);
 
     /* Posts PV_MSG_REMOVE_ACTIVE_TAB or PV_MSG_MODULE_OPENED to the main window; callable
-     * from any thread. 1 when posted, 0 for another message number. */
+     * from any thread, and delivered on the user-interface thread. 1 when posted, 0 for
+     * another message number or when the main window is gone. */
     int32_t (*postMessage)(PvHost *host, uint32_t message);
 
     /* Launches a module as the shell's own launches do (library from the program folder,
@@ -133,9 +158,12 @@ typedef struct PvHostInterface
                            int32_t buttons);
 } PvHostInterface;
 
-/* True when the host interface has the field (hosts built before it was added do not). */
-#define PV_HOST_HAS(iface, field) \
-    ((iface) != NULL && (iface)->size >= offsetof(PvHostInterface, field) + sizeof((iface)->field) \
+/* True when the host interface has the field (hosts built before it was added do not).
+ * The offset is taken from the struct the plug-in holds, whichever header declared it. */
+#define PV_HOST_HAS(iface, field)                                                          \
+    ((iface) != NULL                                                                       \
+     && (iface)->size >= (size_t)((const char *)&(iface)->field - (const char *)(iface))   \
+                             + sizeof((iface)->field)                                      \
      && (iface)->field != NULL)
 
 /* The entry point every plug-in exports. Arguments in this order; the return value is unused. */

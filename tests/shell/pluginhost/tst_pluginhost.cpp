@@ -19,16 +19,22 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSqlField>
 #include <QSqlRecord>
+#include <QScopeGuard>
 #include <QTest>
 #include <QThread>
 
+#include <cstring>
 #include <memory>
+#include <optional>
 #include <thread>
+
+#include <dlfcn.h>
 
 Q_DECLARE_METATYPE(LaunchValues)
 Q_DECLARE_METATYPE(LaunchIdentity)
@@ -105,6 +111,48 @@ QStringList recordedTexts(const RecorderProbe &probe, int call)
     return texts;
 }
 
+// An export of a library the host loaded (RTLD_NOLOAD: never a copy of its own).
+template<typename Function>
+Function loadedExport(const QString &libraryPath, const char *name)
+{
+    void *handle = dlopen(QFile::encodeName(libraryPath).constData(), RTLD_NOW | RTLD_NOLOAD);
+    return handle ? reinterpret_cast<Function>(dlsym(handle, name)) : nullptr;
+}
+
+// What the contract-only fixture wrote for one call: arguments 2 .. 5, then 6 .. 20.
+struct ContractCall
+{
+    QList<int32_t> integers;
+    QStringList texts;
+};
+
+std::optional<ContractCall> readContractCall(const QByteArray &bytes)
+{
+    constexpr qsizetype integerBytes = 4 * sizeof(int32_t);
+    if (bytes.size() < integerBytes || (bytes.size() - integerBytes) % 2 != 0)
+        return std::nullopt;
+    ContractCall call;
+    for (int i = 0; i < 4; ++i) {
+        int32_t value = 0;
+        std::memcpy(&value, bytes.constData() + i * sizeof(int32_t), sizeof(int32_t));
+        call.integers.append(value);
+    }
+    QList<char16_t> units((bytes.size() - integerBytes) / 2);
+    std::memcpy(units.data(), bytes.constData() + integerBytes, static_cast<size_t>(bytes.size() - integerBytes));
+    QString text;
+    for (const char16_t unit : units) {
+        if (unit == u'\0') {
+            call.texts.append(text);
+            text.clear();
+        } else {
+            text.append(QChar(unit));
+        }
+    }
+    if (!text.isEmpty())
+        return std::nullopt;
+    return call;
+}
+
 } // namespace
 
 class tst_PluginHost : public QObject
@@ -129,6 +177,9 @@ private slots:
     void libraryNameResolution();
     void loadingTwiceCallsTwice();
     void noHostRaises();
+    void libraryOfTheSameMajorVersionIsCalled_data();
+    void libraryOfTheSameMajorVersionIsCalled();
+    void contractOnlyLibraryGetsTheTwentyArguments();
 
     void messagesFromAnotherThreadArriveOnMainThread();
     void addMdiChildPlacesAndClosesForm();
@@ -138,6 +189,12 @@ private slots:
     void passwordHashTextThroughInterface();
     void showMessageThroughInterface();
     void launchModuleThroughInterface();
+    void launchRecordOfDeclaredSize_data();
+    void launchRecordOfDeclaredSize();
+    void launchRecordOfAnotherMinorVersion_data();
+    void launchRecordOfAnotherMinorVersion();
+    void postFromPluginThreadAfterHostIsGone();
+    void hostFunctionsDoNothingOnceHostIsGone();
 
     void hasModuleRight_data();
     void hasModuleRight();
@@ -340,9 +397,6 @@ void tst_PluginHost::libraryThatCannotBeOpened_data()
     QTest::newRow("other SDK major version") << QStringLiteral("Other.dll") << QStringLiteral("PvTestOtherSdk")
                                              << QByteArray() << PluginLoadStatus::IncompatibleVersion
                                              << QStringLiteral("SDK 2.0");
-    QTest::newRow("no SDK version") << QStringLiteral("NoVersion.dll") << QStringLiteral("PvTestNoVersion")
-                                    << QByteArray() << PluginLoadStatus::IncompatibleVersion
-                                    << QStringLiteral("PvSdkVersion");
     QTest::newRow("climbs out") << QStringLiteral("..\\Recorder.so") << QString() << QByteArray()
                                 << PluginLoadStatus::Refused << QStringLiteral("..\\Recorder.so");
     QTest::newRow("climbs out through a folder") << QStringLiteral("plugins/../../Recorder.so") << QString()
@@ -449,6 +503,68 @@ void tst_PluginHost::noHostRaises()
     QVERIFY_THROWS_EXCEPTION(AppError, CallDllForm(Recorder, 1, {}, 0, {}, {}));
 }
 
+void tst_PluginHost::libraryOfTheSameMajorVersionIsCalled_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<uint32_t>("declared"); // 0: no version export
+
+    QTest::newRow("this version") << QStringLiteral("PvTestRecorder") << uint32_t(PV_SDK_VERSION);
+    QTest::newRow("no version export") << QStringLiteral("PvTestNoVersion") << 0u;
+    QTest::newRow("older minor version") << QStringLiteral("PvTestOlderMinor")
+                                         << uint32_t(PV_MAKE_VERSION(PV_SDK_VERSION_MAJOR, 0));
+    QTest::newRow("newer minor version") << QStringLiteral("PvTestNewerMinor")
+                                         << uint32_t(PV_MAKE_VERSION(PV_SDK_VERSION_MAJOR, PV_SDK_VERSION_MINOR + 1));
+}
+
+void tst_PluginHost::libraryOfTheSameMajorVersionIsCalled()
+{
+    QFETCH(QString, fixture);
+    QFETCH(uint32_t, declared);
+    const QString fileName = QStringLiteral("Module.dll");
+    installFixturePlugin(*m_folder, fixture, Site + fileName);
+
+    QCOMPARE(m_host->launch({fileName, 4, {}, 0, QStringLiteral("订单"), {}}, {}), PluginHost::LaunchResult::Called);
+    const std::optional<PluginLoadResult> loaded = m_host->loader().lastResult(fileName);
+    QVERIFY(loaded.has_value());
+    QCOMPARE(loaded->status, PluginLoadStatus::Loaded);
+    QCOMPARE(loaded->sdkVersion, declared);
+    QVERIFY(loaded->reason.isEmpty());
+    const RecorderProbe probe(loaded->path);
+    QCOMPARE(probe.callCount(), 1);
+    QCOMPARE(probe.integer(0, 3), 4);
+    QCOMPARE(probe.text(0, 9), QStringLiteral("订单"));
+    QCOMPARE(m_messages->count(), 0);
+}
+
+void tst_PluginHost::contractOnlyLibraryGetsTheTwentyArguments()
+{
+    const QString fileName = QStringLiteral("Contract.dll");
+    installFixturePlugin(*m_folder, QStringLiteral("PvTestContractOnly"), Site + fileName);
+    const QString output = m_folder->filePath(QStringLiteral("contract-calls.bin"));
+    QStringList paras;
+    for (int i = 1; i <= 10; ++i)
+        paras.append(QStringLiteral("参数") + QString::number(i));
+
+    QCOMPARE(m_host->launch({fileName, 9, output, 6, QStringLiteral("客户资料"), paras},
+                            {QStringLiteral("u07"), QStringLiteral("王五"), QStringLiteral("Provider=SQLite;Data Source=c.db")}),
+             PluginHost::LaunchResult::Called);
+
+    const QString path = sitePath(fileName);
+    // The premise: the library knows nothing of the SDK.
+    QVERIFY(loadedExport<void (*)()>(path, PV_GET_DLL_FORM_EXPORT));
+    QVERIFY(!loadedExport<void (*)()>(path, PV_SDK_VERSION_EXPORT));
+    QCOMPARE(m_host->loader().lastResult(fileName)->sdkVersion, 0u);
+
+    QFile file(output);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const std::optional<ContractCall> call = readContractCall(file.readAll());
+    QVERIFY(call.has_value());
+    QCOMPARE(call->integers, (QList<int32_t>{0, 9, 0, 6}));
+    QCOMPARE(call->texts, (QStringList{QStringLiteral("u07"), QStringLiteral("王五"), output, QStringLiteral("客户资料")}
+                           + paras + QStringList{QStringLiteral("Provider=SQLite;Data Source=c.db")}));
+    QCOMPARE(m_messages->count(), 0);
+}
+
 void tst_PluginHost::messagesFromAnotherThreadArriveOnMainThread()
 {
     const PvHostInterface *host = m_host->hostInterface();
@@ -475,7 +591,7 @@ void tst_PluginHost::addMdiChildPlacesAndClosesForm()
 {
     const PvHostInterface *host = m_host->hostInterface();
     QCOMPARE(host->size, static_cast<uint32_t>(sizeof(PvHostInterface)));
-    QCOMPARE(host->version, PV_HOST_INTERFACE_VERSION);
+    QCOMPARE(host->version, PV_SDK_VERSION);
     QCOMPARE(host->addMdiChild(host->host, nullptr, PV_MDI_NORMAL), 0);
 
     auto *form = new QWidget;
@@ -643,13 +759,167 @@ void tst_PluginHost::launchModuleThroughInterface()
     QCOMPARE(probe.text(0, 9), QStringLiteral("客户资料"));
     QCOMPARE(probe.text(0, 19), QStringLiteral("v"));
 
-    record.size = sizeof(PvLaunchRecord) - 1; // a record this host does not know
-    QCOMPARE(host->launchModule(host->host, &record), 0);
-    record.size = sizeof(PvLaunchRecord);
     record.formFile = u"Missing.dll";
     QCOMPARE(host->launchModule(host->host, &record), 0);
     QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("打不开文件Missing.dll！")});
     QCOMPARE(probe.callCount(), 1);
+}
+
+void tst_PluginHost::launchRecordOfDeclaredSize_data()
+{
+    QTest::addColumn<size_t>("size");
+    QTest::addColumn<int>("expected");       // what launchModule returns
+    QTest::addColumn<QStringList>("texts");  // arguments 9 (title), 8 (FormPara), 10, 18 and 19 as called
+    QTest::addColumn<int>("formId");
+
+    const QStringList all{QStringLiteral("客户资料"), QStringLiteral("fp"), QStringLiteral("v1"), QStringLiteral("v9"),
+                          QStringLiteral("v10")};
+    QTest::newRow("this host's size") << sizeof(PvLaunchRecord) << 1 << all << 8;
+    QTest::newRow("longer: fields this host does not know") << sizeof(PvLaunchRecord) + 16 << 1 << all << 8;
+    QTest::newRow("ends before FormPara1") << offsetof(PvLaunchRecord, formParas) << 1
+                                           << QStringList{QStringLiteral("客户资料"), QStringLiteral("fp"), QString(),
+                                                          QString(), QString()}
+                                           << 8;
+    // A pointer only partly within the size is not taken.
+    QTest::newRow("ends within FormPara10") << sizeof(PvLaunchRecord) - 1 << 1
+                                            << QStringList{QStringLiteral("客户资料"), QStringLiteral("fp"),
+                                                           QStringLiteral("v1"), QStringLiteral("v9"), QString()}
+                                            << 8;
+    QTest::newRow("the library name only") << size_t(PV_LAUNCH_RECORD_MIN_SIZE) << 1 << QStringList(5, QString()) << 0;
+    QTest::newRow("shorter than the library name") << size_t(PV_LAUNCH_RECORD_MIN_SIZE) - 1 << 0 << QStringList() << 0;
+    QTest::newRow("the size alone") << sizeof(uint32_t) << 0 << QStringList() << 0;
+    QTest::newRow("size zero") << size_t(0) << 0 << QStringList() << 0;
+}
+
+void tst_PluginHost::launchRecordOfDeclaredSize()
+{
+    QFETCH(size_t, size);
+    QFETCH(int, expected);
+    QFETCH(QStringList, texts);
+    QFETCH(int, formId);
+
+    // A record inside a longer buffer, as a plug-in of a newer header hands it over; the
+    // bytes after this host's fields are not pointers.
+    struct
+    {
+        PvLaunchRecord record;
+        unsigned char later[16];
+    } buffer;
+    std::memset(&buffer, 0xA5, sizeof(buffer));
+    PvLaunchRecord &record = buffer.record;
+    record.size = static_cast<uint32_t>(size);
+    record.formFile = u"Recorder.dll";
+    record.formId = 8;
+    record.formType = 3;
+    record.formName = u"客户资料";
+    record.formPara = u"fp";
+    for (int i = 0; i < 10; ++i)
+        record.formParas[i] = i == 0 ? u"v1" : i == 8 ? u"v9" : i == 9 ? u"v10" : u"";
+    const PvHostInterface *host = m_host->hostInterface();
+
+    QCOMPARE(host->launchModule(host->host, &record), expected);
+    QCOMPARE(m_messages->count(), 0);
+    const RecorderProbe probe(recorderPath());
+    if (expected == 0) {
+        QVERIFY(!probe.isValid());
+        return;
+    }
+    QCOMPARE(probe.callCount(), 1);
+    QCOMPARE(probe.integer(0, 3), formId);
+    const QStringList called{probe.text(0, 9).value_or(QStringLiteral("<null>")),
+                             probe.text(0, 8).value_or(QStringLiteral("<null>")),
+                             probe.text(0, 10).value_or(QStringLiteral("<null>")),
+                             probe.text(0, 18).value_or(QStringLiteral("<null>")),
+                             probe.text(0, 19).value_or(QStringLiteral("<null>"))};
+    QCOMPARE(called, texts);
+}
+
+void tst_PluginHost::launchRecordOfAnotherMinorVersion_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QString>("formPara1"); // as the launched module gets it
+
+    QTest::newRow("this version") << QStringLiteral("PvTestRecorder") << QStringLiteral("eins");
+    // Its record ends before FormPara1.
+    QTest::newRow("older minor version") << QStringLiteral("PvTestOlderMinor") << QString();
+    QTest::newRow("newer minor version") << QStringLiteral("PvTestNewerMinor") << QStringLiteral("eins");
+}
+
+void tst_PluginHost::launchRecordOfAnotherMinorVersion()
+{
+    QFETCH(QString, fixture);
+    QFETCH(QString, formPara1);
+    installFixturePlugin(*m_folder, fixture, Site + QStringLiteral("Opener.dll"));
+    QCOMPARE(m_host->launch({QStringLiteral("Opener.dll"), 1, {}, 0, QStringLiteral("x"), {}}, {}),
+             PluginHost::LaunchResult::Called);
+    const QString opener = sitePath(QStringLiteral("Opener.dll"));
+    const auto launchModule = loadedExport<int32_t (*)(const char16_t *, int32_t, const char16_t *, const char16_t *,
+                                                       const char16_t *)>(opener, "PvTestLaunchModule");
+    const auto hostHas = loadedExport<int32_t (*)(int32_t)>(opener, "PvTestHostHas");
+    QVERIFY(launchModule && hostHas);
+
+    QCOMPARE(launchModule(u"Recorder.dll", 31, u"库存", u"first", u"eins"), 1);
+    const RecorderProbe probe(recorderPath());
+    QCOMPARE(probe.callCount(), 1);
+    QCOMPARE(probe.integer(0, 3), 31);
+    QCOMPARE(probe.text(0, 6), QStringLiteral("u01"));
+    QCOMPARE(probe.text(0, 8), QStringLiteral("first"));
+    QCOMPARE(probe.text(0, 9), QStringLiteral("库存"));
+    QCOMPARE(probe.text(0, 10), formPara1);
+
+    // How a plug-in of a newer header finds out what this host has.
+    QCOMPARE(hostHas(0), 1);
+    QCOMPARE(hostHas(1), 0);
+}
+
+void tst_PluginHost::postFromPluginThreadAfterHostIsGone()
+{
+    installFixturePlugin(*m_folder, QStringLiteral("PvTestPoster"), Site + QStringLiteral("Poster.dll"));
+    QCOMPARE(m_host->launch({QStringLiteral("Poster.dll"), 1, {}, 0, QStringLiteral("x"), {}}, {}),
+             PluginHost::LaunchResult::Called);
+    const QString poster = sitePath(QStringLiteral("Poster.dll"));
+    const auto postFromWorker = loadedExport<int32_t (*)(uint32_t)>(poster, "PvTestPostFromWorker");
+    const auto stopWorker = loadedExport<void (*)()>(poster, "PvTestStopWorker");
+    QVERIFY(postFromWorker && stopWorker);
+    const auto stop = qScopeGuard(stopWorker);
+
+    // While the host lives: delivered, on the user-interface thread.
+    QCOMPARE(postFromWorker(PV_MSG_REMOVE_ACTIVE_TAB), 1);
+    QCOMPARE(postFromWorker(0x0400), 0);
+    QTRY_COMPARE(m_receiver->received.size(), 1);
+    QCOMPARE(m_receiver->received.at(0).type, PluginHost::messageEventType(PV_MSG_REMOVE_ACTIVE_TAB));
+    QCOMPARE(m_receiver->received.at(0).thread, QThread::currentThread());
+
+    // The plug-in's thread still holds the host interface of the destroyed host.
+    m_host.reset();
+    QCOMPARE(postFromWorker(PV_MSG_MODULE_OPENED), 0);
+    QCOMPARE(postFromWorker(PV_MSG_REMOVE_ACTIVE_TAB), 0);
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(m_receiver->received.size(), 1);
+}
+
+void tst_PluginHost::hostFunctionsDoNothingOnceHostIsGone()
+{
+    const PvHostInterface *host = m_host->hostInterface();
+    m_host.reset();
+
+    auto *form = new QWidget;
+    const std::unique_ptr<QWidget> formOwner(form);
+    QCOMPARE(host->addMdiChild(host->host, form, PV_MDI_NORMAL), 0);
+    QCOMPARE(m_mdiArea->subWindowList().size(), 0);
+
+    PvLaunchRecord record{};
+    record.size = sizeof(PvLaunchRecord);
+    record.formFile = u"Recorder.dll";
+    QCOMPARE(host->launchModule(host->host, &record), 0);
+    QVERIFY(!RecorderProbe(recorderPath()).isValid());
+
+    QCOMPARE(host->showMessage(host->host, u"保存吗？", u"提示信息", PV_ICON_QUESTION, PV_BUTTONS_YES_NO),
+             PV_ANSWER_CANCEL);
+    QCOMPARE(host->postMessage(host->host, PV_MSG_REMOVE_ACTIVE_TAB), 0);
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(m_messages->count(), 0);
+    QCOMPARE(m_receiver->received.size(), 0);
 }
 
 void tst_PluginHost::hasModuleRight_data()
