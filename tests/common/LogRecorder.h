@@ -2,7 +2,7 @@
 
 #include <QList>
 #include <QString>
-#include <QtLogging>
+#include <QtGlobal>
 
 // Records the messages of the process while it lives (they still reach the handler that
 // was installed before), so that a test can check what was logged and what was not.

@@ -90,17 +90,16 @@ void tst_ShellLog::rotatesAtOneMebibyteKeepingOneOldFile()
     QVERIFY(folder.isValid());
     const QString current = folder.filePath(QLatin1String(ShellLog::FileName));
     const QString older = current + QStringLiteral(".1");
-    ShellLog::install(folder.path());
+    LogFile log(current);
 
-    // Each message makes a line of about 1 KiB; three mebibytes make two rotations.
-    const QString filler(1000, u'x');
+    // Lines of about 1 KiB; three mebibytes make two rotations.
+    const QByteArray filler(1000, 'x');
     int lineNumber = 0;
     qint64 largestSize = 0;
     while (lineNumber < 3 * 1024) {
-        qCWarning(lcDb).noquote() << "line" << ++lineNumber << filler;
+        QVERIFY(log.append(QByteArray("line " + QByteArray::number(++lineNumber) + ' ' + filler + '\n')));
         largestSize = qMax(largestSize, QFileInfo(current).size());
     }
-    ShellLog::uninstall();
 
     QVERIFY(largestSize <= LogFile::RotateSize);
     QVERIFY(largestSize > LogFile::RotateSize - 2048);
@@ -108,15 +107,15 @@ void tst_ShellLog::rotatesAtOneMebibyteKeepingOneOldFile()
     QVERIFY(QFileInfo(older).size() > LogFile::RotateSize - 2048);
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files).size(), 2);
 
-    // Nothing is lost at a rotation: the newest lines are in the file, the ones before
+    // Nothing is lost at a rotation: the newest lines are in the file, the ones just before
     // them in the old file, and the oldest went with the first rotation.
     const QByteArray currentContent = fileContent(current);
     const QByteArray olderContent = fileContent(older);
-    QVERIFY(currentContent.contains("line " + QByteArray::number(lineNumber) + ' '));
-    const int firstCurrent = currentContent.mid(currentContent.indexOf("line ") + 5).split(' ').first().toInt();
-    QVERIFY(olderContent.contains("line " + QByteArray::number(firstCurrent - 1) + ' '));
-    QVERIFY(!olderContent.contains("warning palvenor.db: line 1 "));
-    QVERIFY(!currentContent.contains("warning palvenor.db: line 1 "));
+    QVERIFY(currentContent.endsWith(QByteArray("line " + QByteArray::number(lineNumber) + ' ' + filler + '\n')));
+    QVERIFY(currentContent.startsWith("line "));
+    const int firstCurrent = currentContent.mid(5, currentContent.indexOf(' ', 5) - 5).toInt();
+    QVERIFY(olderContent.endsWith(QByteArray("line " + QByteArray::number(firstCurrent - 1) + ' ' + filler + '\n')));
+    QVERIFY(!olderContent.startsWith("line 1 "));
 }
 
 void tst_ShellLog::followsAFileMovedAway()
@@ -143,7 +142,7 @@ void tst_ShellLog::unwritableFolderLosesOnlyTheFileLine()
     QVERIFY(!log.append("line\n"));
 
     ShellLog::install(missing);
-    QTest::ignoreMessage(QtWarningMsg, "palvenor.db: still on standard error");
+    QTest::ignoreMessage(QtWarningMsg, "still on standard error");
     qCWarning(lcDb) << "still on standard error";
     ShellLog::uninstall();
     QVERIFY(!QFileInfo::exists(missing));

@@ -79,12 +79,12 @@ void tst_FailureLog::databaseFailureNamesTheTarget_data()
     QTest::addColumn<QString>("reason");
 
     const QString pgPort = qEnvironmentVariable("PV_TEST_PG_PORT");
-    const QString missingDatabase = QStringLiteral("Provider=PostgreSQL;Host=127.0.0.1;Port=%1;Database=pv_no_such_db;"
-                                                   "User ID=palvenor;Password=%2")
-                                        .arg(pgPort, Password);
-    QTest::newRow("postgres database missing")
-        << missingDatabase << missingDatabase.left(missingDatabase.indexOf(Password)) + QStringLiteral("***")
-        << "pv_no_such_db\" does not exist";
+    const QString wrongPassword = QStringLiteral("Provider=PostgreSQL;Host=127.0.0.1;Port=%1;Database=postgres;"
+                                                 "User ID=palvenor;Password=%2")
+                                      .arg(pgPort, Password);
+    QTest::newRow("postgres password refused")
+        << wrongPassword << wrongPassword.left(wrongPassword.indexOf(Password)) + QStringLiteral("***")
+        << "password authentication failed for user \"palvenor\"";
     const QString refused = QStringLiteral("Provider=PostgreSQL;Host=127.0.0.1;Port=%1;Database=erp;User ID=u;"
                                            "Password=\"%2;x\";Connect Timeout=5")
                                 .arg(closedPort())
