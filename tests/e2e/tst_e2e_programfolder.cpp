@@ -66,7 +66,8 @@ void tst_E2eProgramFolder::readOnlyFolderIsRefusedBeforeTheLink()
     shell.start(site.program(), {});
     QVERIFY2(shell.waitForStarted(10000), qPrintable(shell.errorString()));
     const QString box = desktop.waitForWindow(QStringLiteral("^错误提示$"));
-    QVERIFY2(!box.isEmpty(), shell.readAllStandardError().constData());
+    if (box.isEmpty())
+        QFAIL(shell.readAllStandardError().constData());
     QCOMPARE(desktop.windowPid(box), shell.processId());
     QVERIFY(desktop.windows(QStringLiteral("^登录$")).isEmpty());
 
