@@ -25,11 +25,8 @@ bool startProgram(const QString &absolutePath, const QStringList &args)
         process.setStandardInputFile(QProcess::nullDevice());
         process.setStandardOutputFile(QProcess::nullDevice());
         process.setStandardErrorFile(QProcess::nullDevice());
-        qint64 pid = 0;
-        if (process.startDetached(&pid)) {
-            qCInfo(lcStartup).noquote() << "Started" << absolutePath << "as process" << pid;
+        if (process.startDetached())
             return true;
-        }
         qCWarning(lcStartup).noquote() << "Cannot start" << absolutePath << ':' << process.errorString();
         return false;
     } catch (...) {
