@@ -100,6 +100,7 @@ bool DownloadFile(const QString &url, const QString &filePath, int idleTimeoutMs
     try {
         const QUrl source(url, QUrl::StrictMode);
         if (!source.isValid() || source.isRelative()) {
+            qCWarning(lcUpdate).noquote() << "Not downloaded, not an address:" << source.toDisplayString(QUrl::RemoveUserInfo);
             return false;
         }
         QSaveFile target(filePath);
@@ -111,9 +112,13 @@ bool DownloadFile(const QString &url, const QString &filePath, int idleTimeoutMs
             target.cancelWriting();
             return false;
         }
-        return target.commit();
+        if (target.commit())
+            return true;
+        qCWarning(lcUpdate).noquote() << "Cannot write" << filePath << ':' << target.errorString();
+        return false;
     } catch (const std::exception &error) {
-        qCWarning(lcUpdate).noquote() << "Not downloaded:" << QUrl(url).toDisplayString(QUrl::RemoveUserInfo) << '-' << error.what();
+        qCWarning(lcUpdate).noquote() << "Not downloaded:" << QUrl(url).toDisplayString(QUrl::RemoveUserInfo) << '-'
+                                      << error.what();
         return false;
     }
 }
