@@ -4,6 +4,8 @@
 #include "PvUpdateFile.h"
 #include "SuiteProgram.h"
 
+#include "platform/AppError.h"
+#include "platform/LogCategories.h"
 #include "platform/ProgramFolder.h"
 
 #include <QDateTime>
@@ -32,7 +34,11 @@ bool runCloseTimeSwap()
     const QString waiting = lastWriteMinute(WaitingFolder + mainName);
     if (installed.isEmpty() || waiting.isEmpty() || !(installed < waiting))
         return false;
-    return startSuiteProgram(ReplacerName);
+    qCInfo(lcUpdate).noquote() << "A newer" << mainName << "waits in" << WaitingFolder << "; starting" << ReplacerName;
+    if (startSuiteProgram(ReplacerName))
+        return true;
+    qCWarning(lcUpdate).noquote() << "The replacer" << ReplacerName << "could not be started";
+    return false;
 }
 
 } // namespace
@@ -47,7 +53,8 @@ bool RunCloseTimeSwap()
     try {
         return runCloseTimeSwap();
     } catch (...) {
-        // Silent by design: the window is closing and nothing may stop it.
+        // Silent for the user by design: the window is closing and nothing may stop it.
+        qCWarning(lcUpdate).noquote() << "The close-time swap check failed:" << errorText(std::current_exception());
         return false;
     }
 }

@@ -1,5 +1,7 @@
 #include "Downloader.h"
 
+#include "platform/LogCategories.h"
+
 #include <QEventLoop>
 #include <QHostInfo>
 #include <QNetworkAccessManager>
@@ -47,8 +49,11 @@ bool hostResolves(const QString &host)
 
 bool download(const QUrl &source, QSaveFile &target, int idleTimeoutMs)
 {
-    if (!hostResolves(source.host()))
+    if (!hostResolves(source.host())) {
+        qCInfo(lcUpdate).noquote() << "Not downloaded, the host" << source.host() << "has no address:"
+                                   << source.toDisplayString(QUrl::RemoveUserInfo);
         return false;
+    }
     QNetworkAccessManager manager;
     QNetworkRequest request(source);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
@@ -79,6 +84,11 @@ bool download(const QUrl &source, QSaveFile &target, int idleTimeoutMs)
     }
     const bool complete = !writeFailed && reply->error() == QNetworkReply::NoError
                           && hasSuccessStatus(*reply) && appendReceived(*reply, target);
+    if (!complete) {
+        qCInfo(lcUpdate).noquote() << "Not downloaded:" << source.toDisplayString(QUrl::RemoveUserInfo) << "status"
+                                   << reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() << '-'
+                                   << (writeFailed ? target.errorString() : reply->errorString());
+    }
     delete reply;
     return complete;
 }
@@ -90,18 +100,25 @@ bool DownloadFile(const QString &url, const QString &filePath, int idleTimeoutMs
     try {
         const QUrl source(url, QUrl::StrictMode);
         if (!source.isValid() || source.isRelative()) {
+            qCWarning(lcUpdate).noquote() << "Not downloaded, not an address:" << source.toDisplayString(QUrl::RemoveUserInfo);
             return false;
         }
         QSaveFile target(filePath);
         if (!target.open(QIODevice::WriteOnly)) {
+            qCWarning(lcUpdate).noquote() << "Cannot write" << filePath << ':' << target.errorString();
             return false;
         }
         if (!download(source, target, idleTimeoutMs)) {
             target.cancelWriting();
             return false;
         }
-        return target.commit();
-    } catch (const std::exception &) {
+        if (target.commit())
+            return true;
+        qCWarning(lcUpdate).noquote() << "Cannot write" << filePath << ':' << target.errorString();
+        return false;
+    } catch (const std::exception &error) {
+        qCWarning(lcUpdate).noquote() << "Not downloaded:" << QUrl(url).toDisplayString(QUrl::RemoveUserInfo) << '-'
+                                      << error.what();
         return false;
     }
 }

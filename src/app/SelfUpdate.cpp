@@ -5,6 +5,8 @@
 #include "SystemSettings.h"
 #include "UpdateVersionFile.h"
 
+#include "platform/AppError.h"
+#include "platform/LogCategories.h"
 #include "platform/ProgramFolder.h"
 
 #include <QCoreApplication>
@@ -43,15 +45,19 @@ QString runningProgramName()
 
 bool checkSelfUpdate(const QString &baseUrl)
 {
-    if (!isHttps(baseUrl))
+    if (!isHttps(baseUrl)) {
+        qCWarning(lcUpdate).noquote() << "No update check: the update address" << baseUrl << "is not HTTPS";
         return false;
+    }
     const QString installedVersion = SystemSettings::installedVersion();
     const QString versionFile = UpdateVersionFile::filePath();
     if (!DownloadFile(baseUrl + UpdateVersionFile::fileName() + DownloadSuffix, versionFile))
         return false;
     const UpdateVersionFile::Offer offer = UpdateVersionFile::read();
-    if (!UpdateVersionFile::isAcceptedPackageName(offer.packageName))
+    if (!UpdateVersionFile::isAcceptedPackageName(offer.packageName)) {
+        qCWarning(lcUpdate).noquote() << "The version file names a package that is refused:" << offer.packageName;
         return false;
+    }
     // The updater reads from here which program to start again.
     SystemSettings::setMainProgramName(runningProgramName());
     if (!UpdateVersionFile::isSwitchedOn(offer.updateSwitch))
@@ -60,18 +66,25 @@ bool checkSelfUpdate(const QString &baseUrl)
         return false;
 
     const QString packageFolder = ProgramFolder::resolve(PackageFolderName);
-    if (!QDir().mkpath(packageFolder))
+    if (!QDir().mkpath(packageFolder)) {
+        qCWarning(lcUpdate).noquote() << "The package folder" << packageFolder << "cannot be made";
         return false;
+    }
     // An accepted name differs from "palvenor.zip" or "palvenor" only in letter case, so
     // the name as read is safe in the URL and the path.
     const QString package = ProgramFolder::resolveIn(packageFolder, offer.packageName);
     if (!DownloadFile(baseUrl + offer.packageName + DownloadSuffix, package))
         return false;
     if (!offer.sha256.trimmed().isEmpty() && !matchesSha256(package, offer.sha256)) {
+        qCWarning(lcUpdate).noquote() << "The package" << package << "does not match the SHA-256 of the version file";
         QFile::remove(package);
         return false;
     }
-    return startSuiteProgram(UpdaterName);
+    qCInfo(lcUpdate).noquote() << "Version" << offer.serverVersion.trimmed() << "is offered; starting" << UpdaterName;
+    if (startSuiteProgram(UpdaterName))
+        return true;
+    qCWarning(lcUpdate).noquote() << "The updater" << UpdaterName << "could not be started";
+    return false;
 }
 
 } // namespace
@@ -86,7 +99,8 @@ bool CheckSelfUpdate(const QString &baseUrl)
     try {
         return checkSelfUpdate(baseUrl);
     } catch (...) {
-        // Silent by design: any failure means "start normally".
+        // Silent for the user by design: any failure means "start normally".
+        qCWarning(lcUpdate).noquote() << "The update check failed:" << errorText(std::current_exception());
         return false;
     }
 }

@@ -1,7 +1,11 @@
 // palvenor: the shell. Reads no arguments and no environment of its own; everything comes
 // from the files in its program folder.
 #include "app/SelfUpdate.h"
+#include "platform/CrashTrace.h"
 #include "platform/EventGuard.h"
+#include "platform/ProgramFolder.h"
+#include "platform/ShellLog.h"
+#include "shell/StartupChecks.h"
 #include "shell/U_Main.h"
 
 int main(int, char *argv[])
@@ -9,9 +13,14 @@ int main(int, char *argv[])
     // Only the program's name reaches Qt: the shell takes no command-line options.
     static int argumentCount = 1;
     GuardedApplication app(argumentCount, argv);
+    ShellLog::install(ProgramFolder::path());
+    CrashTrace::install(ProgramFolder::path());
+    if (!StartupChecks::programFolderIsWritable())
+        return 1;
     if (CheckSelfUpdate())
         return 0;
     QApplication::setApplicationName(QStringLiteral("Palvenor"));
+    StartupChecks::reportLastCrash();
 
     TfrmMain frmMain;
     frmMain.FormCreate();

@@ -11,6 +11,16 @@ namespace {
                       .arg(QString::fromLatin1(what)));
 }
 
+const QString MaskText = QStringLiteral("***");
+const QString MalformedRest = QStringLiteral(";(the rest is left out: malformed)");
+
+// Password, PWD and the provider-specific "... Password" keys.
+bool isSecretKey(const QString &key)
+{
+    return key.compare(QStringLiteral("PWD"), Qt::CaseInsensitive) == 0
+           || key.contains(QStringLiteral("password"), Qt::CaseInsensitive);
+}
+
 bool isBlank(QChar c)
 {
     return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
@@ -18,9 +28,8 @@ bool isBlank(QChar c)
 
 } // namespace
 
-ConnectionString ConnectionString::parse(const QString &text)
+void ConnectionString::scan(const QString &text, const EntryVisitor &visit)
 {
-    ConnectionString result;
     const qsizetype n = text.size();
     qsizetype i = 0;
     int entryNumber = 0;
@@ -52,6 +61,8 @@ ConnectionString ConnectionString::parse(const QString &text)
         while (i < n && isBlank(text.at(i)))
             ++i;
 
+        const qsizetype valueBegin = i;
+        qsizetype valueEnd = i;
         QString value;
         if (i < n && (text.at(i) == u'"' || text.at(i) == u'\'')) {
             const QChar quote = text.at(i++);
@@ -71,6 +82,7 @@ ConnectionString ConnectionString::parse(const QString &text)
             }
             if (!closed)
                 malformed(entryNumber, "has a quoted value without its closing quote");
+            valueEnd = i;
             while (i < n && isBlank(text.at(i)))
                 ++i;
             if (i < n && text.at(i) != u';')
@@ -78,19 +90,48 @@ ConnectionString ConnectionString::parse(const QString &text)
         } else {
             while (i < n && text.at(i) != u';')
                 value += text.at(i++);
+            valueEnd = i;
             value = value.trimmed();
         }
+        visit({key, value}, valueBegin, valueEnd);
         ++i; // ';'
+    }
+}
 
+ConnectionString ConnectionString::parse(const QString &text)
+{
+    ConnectionString result;
+    scan(text, [&result](const Entry &entry, qsizetype, qsizetype) {
         for (qsizetype e = 0; e < result.m_entries.size(); ++e) {
-            if (result.m_entries.at(e).key.compare(key, Qt::CaseInsensitive) == 0) {
+            if (result.m_entries.at(e).key.compare(entry.key, Qt::CaseInsensitive) == 0) {
                 result.m_entries.removeAt(e);
                 break;
             }
         }
-        result.m_entries.append({key, value});
-    }
+        result.m_entries.append(entry);
+    });
     return result;
+}
+
+QString ConnectionString::masked(const QString &text)
+{
+    QString result;
+    qsizetype copied = 0;
+    qsizetype goodEnd = 0;
+    try {
+        scan(text, [&](const Entry &entry, qsizetype valueBegin, qsizetype valueEnd) {
+            if (isSecretKey(entry.key)) {
+                result += QStringView(text).mid(copied, valueBegin - copied) + MaskText;
+                copied = valueEnd;
+            }
+            goodEnd = valueEnd;
+        });
+    } catch (const DbError &) {
+        // Where the text stops making sense a password may hide anywhere in the rest: the
+        // entries read so far stay, the rest is left out.
+        return result + QStringView(text).mid(copied, goodEnd - copied) + MalformedRest;
+    }
+    return result + QStringView(text).mid(copied);
 }
 
 const ConnectionString::Entry *ConnectionString::find(QStringView key) const

@@ -3,7 +3,9 @@
 #include "LoginOwner.h"
 #include "ModuleFileUpdater.h"
 #include "data/ModuleFileQueries.h"
+#include "platform/AppError.h"
 #include "platform/EventGuard.h"
+#include "platform/LogCategories.h"
 #include "platform/MessageBoxes.h"
 #include "ui_U_FileUpdateProcess.h"
 
@@ -63,6 +65,8 @@ bool TfrmFileUpdateProcess::UpdateFile(const QString &fileName)
     try {
         return m_updater->updateFile(fileName);
     } catch (const std::exception &) {
+        qCWarning(lcLogin).noquote() << "The module file" << fileName
+                                     << "cannot be updated:" << errorText(std::current_exception());
         MessageBoxes::show(this, QStringLiteral("读取文件") + fileName + QStringLiteral("失败!"), informationCaption,
                            MessageIcon::Information);
         return false;
@@ -83,6 +87,7 @@ bool TfrmFileUpdateProcess::UpdateModuleFiles()
         setResult(Accepted);
         return true;
     } catch (const std::exception &) {
+        qCWarning(lcLogin).noquote() << "The module files cannot be updated:" << errorText(std::current_exception());
         MessageBoxes::show(this, QStringLiteral("自动更新文件时发生错误!"), informationCaption,
                            MessageIcon::Information);
         return false;
@@ -100,6 +105,7 @@ bool TfrmFileUpdateProcess::UpdateCommonFiles()
         }
         return true;
     } catch (const std::exception &) {
+        qCWarning(lcLogin).noquote() << "The common files cannot be updated:" << errorText(std::current_exception());
         MessageBoxes::show(this, QStringLiteral("更新公用文件时发生错误!"), informationCaption,
                            MessageIcon::Information);
         return false;

@@ -1,9 +1,12 @@
 #include "U_Link.h"
 
 #include "app/SystemSettings.h"
+#include "data/ConnectionString.h"
 #include "data/LinkRecord.h"
+#include "platform/AppError.h"
 #include "platform/CodePage.h"
 #include "platform/EventGuard.h"
+#include "platform/LogCategories.h"
 #include "platform/MessageBoxes.h"
 
 #include <QLabel>
@@ -53,6 +56,7 @@ bool TfrmLink::LinkTxServer()
     const QByteArray request = LinkRecord::request(SystemSettings::linkRequestCode(LinkFlag));
     if (CSocket->write(request) == request.size())
         return true;
+    qCWarning(lcLink).noquote() << "Cannot send the link request to" << linkTarget() << ':' << CSocket->errorString();
     m_finished = true;
     showLinkFailure();
     return false;
@@ -71,6 +75,7 @@ void TfrmLink::openConnection()
         return;
     // A port the socket cannot take ends the dialog as a failed start would.
     if (m_port < 1 || m_port > 65535) {
+        qCWarning(lcLink).noquote() << "The link server port" << m_port << "of SYSTEMSET.INI is not a port number";
         done(Rejected);
         return;
     }
@@ -92,6 +97,7 @@ void TfrmLink::CSocketRead()
         return;
     const QByteArray piece = CSocket->read(LinkRecord::Size - m_reply.size());
     if (piece.isEmpty() && CSocket->bytesAvailable() > 0) {
+        qCWarning(lcLink).noquote() << "Cannot read the link reply from" << linkTarget() << ':' << CSocket->errorString();
         done(Rejected);
         return;
     }
@@ -100,6 +106,7 @@ void TfrmLink::CSocketRead()
     if (m_reply.size() < LinkRecord::Size)
         return;
     fADOConnString = CodePage::toUnicode(LinkRecord::text(m_reply)).trimmed();
+    qCDebug(lcLink).noquote() << "Link reply from" << linkTarget() << ':' << ConnectionString::masked(fADOConnString);
     done(Accepted);
 }
 
@@ -108,14 +115,27 @@ void TfrmLink::CSocketError(QAbstractSocket::SocketError)
     // A server that answers and closes at once may report the close before the last piece.
     if (CSocket->bytesAvailable() > 0)
         CSocketRead();
-    if (!m_finished)
+    if (!m_finished) {
+        qCWarning(lcLink).noquote() << "Link server" << linkTarget() << "failed:" << CSocket->errorString();
         failConnection();
+    }
 }
 
 void TfrmLink::replyTimedOut()
 {
-    if (!m_finished)
+    if (!m_finished) {
+        qCWarning(lcLink).noquote() << "Link server" << linkTarget() << "did not answer within" << m_replyTimeoutMs
+                                    << "ms";
         failConnection();
+    }
+}
+
+QString TfrmLink::linkTarget() const
+{
+    return QStringLiteral("%1 port %2 (request code %3)")
+        .arg(m_host)
+        .arg(m_port)
+        .arg(SystemSettings::linkRequestCode(LinkFlag));
 }
 
 void TfrmLink::failConnection()
@@ -140,6 +160,8 @@ void TfrmLink::handleEvent(Handler &&handler)
     try {
         std::forward<Handler>(handler)();
     } catch (...) {
+        qCWarning(lcLink).noquote() << "Link exchange with" << linkTarget()
+                                    << "failed:" << errorText(std::current_exception());
         showUncaughtError(this, std::current_exception());
         if (!m_finished)
             done(Rejected);

@@ -61,6 +61,8 @@ private:
     void replyTimedOut();
     void failConnection();
     void showLinkFailure();
+    // Address, port and request code, for the log.
+    QString linkTarget() const;
     template<typename Handler>
     void handleEvent(Handler &&handler);
 

@@ -19,3 +19,7 @@ private:
     QString m_message;
     QByteArray m_utf8;
 };
+
+// The text of any caught error, for the user or the log: an AppError's message, another
+// standard exception's what(), or "Unknown error".
+QString errorText(std::exception_ptr error);

@@ -1,19 +1,14 @@
 #include "EventGuard.h"
 
 #include "AppError.h"
+#include "LogCategories.h"
 #include "MessageBoxes.h"
 
 void showUncaughtError(QWidget *parent, std::exception_ptr error)
 {
-    try {
-        std::rethrow_exception(error);
-    } catch (const AppError &appError) {
-        MessageBoxes::showError(parent, appError.message());
-    } catch (const std::exception &other) {
-        MessageBoxes::showError(parent, QString::fromLocal8Bit(other.what()));
-    } catch (...) {
-        MessageBoxes::showError(parent, QStringLiteral("Unknown error"));
-    }
+    const QString text = errorText(error);
+    qCWarning(lcShell).noquote() << "Error shown in the default error box:" << text;
+    MessageBoxes::showError(parent, text);
 }
 
 GuardedApplication::GuardedApplication(int &argc, char **argv)

@@ -2,8 +2,10 @@
 
 #include <QLoggingCategory>
 
-// The shell's logging categories, one per area. Turn on debug output of one with
-// QT_LOGGING_RULES="palvenor.db.debug=true" (or a qtlogging.ini), as Qt documents.
+// The shell's logging categories, one per area. Information, warnings and errors are on;
+// debug output of one is turned on with QT_LOGGING_RULES="palvenor.db.debug=true" (or a
+// qtlogging.ini), as Qt documents. ShellLog sends every message to standard error and to
+// palvenor.log in the program folder.
 Q_DECLARE_LOGGING_CATEGORY(lcConfig)     // palvenor.config: profile files, settings
 Q_DECLARE_LOGGING_CATEGORY(lcDb)         // palvenor.db: connections, statements, procedures
 Q_DECLARE_LOGGING_CATEGORY(lcKeepAlive)  // palvenor.keepalive: the probe and reopening the connection

@@ -1,5 +1,8 @@
 #include "MachineIdentity.h"
 
+#include "AppError.h"
+#include "LogCategories.h"
+
 #include <QByteArray>
 
 #include <arpa/inet.h>
@@ -10,6 +13,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <map>
 
@@ -20,8 +24,10 @@ std::map<int, QByteArray> usableAdapters()
 {
     std::map<int, QByteArray> adapters;
     ifaddrs *list = nullptr;
-    if (getifaddrs(&list) != 0)
+    if (getifaddrs(&list) != 0) {
+        qCInfo(lcLogin).noquote() << "The network adapters cannot be listed:" << qt_error_string(errno);
         return adapters;
+    }
     for (const ifaddrs *entry = list; entry; entry = entry->ifa_next) {
         if (!entry->ifa_addr || entry->ifa_addr->sa_family != AF_PACKET)
             continue;
@@ -39,14 +45,18 @@ std::map<int, QByteArray> usableAdapters()
 QString localIp()
 {
     char hostName[HOST_NAME_MAX + 1] = {};
-    if (gethostname(hostName, sizeof hostName - 1) != 0)
+    if (gethostname(hostName, sizeof hostName - 1) != 0) {
+        qCInfo(lcLogin).noquote() << "The host name cannot be read:" << qt_error_string(errno);
         return {};
+    }
     addrinfo hints{};
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_STREAM;
     addrinfo *addresses = nullptr;
-    if (getaddrinfo(hostName, nullptr, &hints, &addresses) != 0)
+    if (const int failure = getaddrinfo(hostName, nullptr, &hints, &addresses); failure != 0) {
+        qCInfo(lcLogin).noquote() << "The host name" << hostName << "has no IPv4 address:" << gai_strerror(failure);
         return {};
+    }
     QString last;
     for (const addrinfo *entry = addresses; entry; entry = entry->ai_next) {
         const auto *ipv4 = reinterpret_cast<const sockaddr_in *>(entry->ai_addr);
@@ -65,6 +75,7 @@ QString GetLocalIP()
     try {
         return localIp();
     } catch (...) {
+        qCWarning(lcLogin).noquote() << "The local address cannot be read:" << errorText(std::current_exception());
         return {};
     }
 }
@@ -77,6 +88,7 @@ QString GetNetbiosMac()
             return QString::fromUtf16(MachineIdentity::macNotFound);
         return GetAdapterMac(adapters.begin()->first);
     } catch (...) {
+        qCWarning(lcLogin).noquote() << "The adapter address cannot be read:" << errorText(std::current_exception());
         return QString::fromUtf16(MachineIdentity::macNotFound);
     }
 }
@@ -88,6 +100,8 @@ QString GetAdapterMac(int adapterNumber)
         const auto found = adapters.find(adapterNumber);
         return MachineIdentity::macText(found == adapters.end() ? QByteArrayView() : QByteArrayView(found->second));
     } catch (...) {
+        qCWarning(lcLogin).noquote() << "The address of adapter" << adapterNumber
+                                     << "cannot be read:" << errorText(std::current_exception());
         return QString::fromUtf16(MachineIdentity::macNotFound);
     }
 }

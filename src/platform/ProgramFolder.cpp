@@ -3,9 +3,16 @@
 #include "AppError.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMutex>
 #include <QRegularExpression>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
 
 namespace {
 
@@ -62,7 +69,40 @@ QString matchingEntry(const QString &folder, const QString &component)
     return {};
 }
 
+// Creates path with one byte in it; the system's reason when it cannot.
+QString createProbe(const QByteArray &path)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return QStringLiteral("cannot create a file: ") + qt_error_string(errno);
+    const bool written = ::write(fd, "\n", 1) == 1;
+    const int writeError = errno;
+    ::close(fd);
+    if (!written) {
+        ::unlink(path.constData());
+        return QStringLiteral("cannot write a file: ") + qt_error_string(writeError);
+    }
+    return {};
+}
+
 } // namespace
+
+QString ProgramFolder::writeCheckFailure(const QString &folder)
+{
+    const QByteArray base = QFile::encodeName(folder + QStringLiteral("/.palvenor-write-check-")
+                                              + QString::number(::getpid()));
+    const QByteArray first = base + ".1";
+    const QByteArray second = base + ".2";
+    QString failure = createProbe(first);
+    if (!failure.isEmpty())
+        return failure;
+    failure = createProbe(second);
+    if (failure.isEmpty() && ::rename(second.constData(), first.constData()) != 0)
+        failure = QStringLiteral("cannot replace a file: ") + qt_error_string(errno);
+    ::unlink(second.constData());
+    ::unlink(first.constData());
+    return failure;
+}
 
 QString ProgramFolder::path()
 {

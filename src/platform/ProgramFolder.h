@@ -18,6 +18,11 @@ public:
     // False, never an exception, for names that are refused.
     static bool exists(const QString &relativeName);
 
+    // Creates a file in the folder and replaces it with another, as the shell's own writes
+    // do (profile files, module files, the log). Empty when that works; otherwise the
+    // system's reason. Leaves nothing behind.
+    static QString writeCheckFailure(const QString &folder);
+
     // Resolves a relative name under baseFolder: each component is matched to what exists
     // without regard to case; components that do not exist are kept as given, so a new
     // file goes into the existing folder whose name matches. An absolute name, a drive

@@ -1,5 +1,8 @@
 #include "ProgramStarter.h"
 
+#include "AppError.h"
+#include "LogCategories.h"
+
 #include <QFileInfo>
 #include <QProcess>
 
@@ -9,8 +12,10 @@ bool startProgram(const QString &absolutePath, const QStringList &args)
 {
     try {
         const QFileInfo program(absolutePath);
-        if (!program.isAbsolute())
+        if (!program.isAbsolute()) {
+            qCWarning(lcStartup).noquote() << "Not started, the path is not absolute:" << absolutePath;
             return false;
+        }
         QProcess process;
         process.setProgram(absolutePath);
         process.setArguments(args);
@@ -20,8 +25,12 @@ bool startProgram(const QString &absolutePath, const QStringList &args)
         process.setStandardInputFile(QProcess::nullDevice());
         process.setStandardOutputFile(QProcess::nullDevice());
         process.setStandardErrorFile(QProcess::nullDevice());
-        return process.startDetached();
+        if (process.startDetached())
+            return true;
+        qCWarning(lcStartup).noquote() << "Cannot start" << absolutePath << ':' << process.errorString();
+        return false;
     } catch (...) {
+        qCWarning(lcStartup).noquote() << "Cannot start" << absolutePath << ':' << errorText(std::current_exception());
         return false;
     }
 }

@@ -3,6 +3,7 @@
 #include "RowReader.h"
 #include "platform/AppError.h"
 #include "platform/AtomicFile.h"
+#include "platform/LogCategories.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ProgramFolder.h"
 
@@ -39,6 +40,8 @@ bool DownloadPicFile(const QString &fileName, const RowReader &row, const QStrin
         writePicture(target, blob.toByteArray(), format);
         return true;
     } catch (const std::exception &) {
+        qCWarning(lcShell).noquote() << "The picture" << subFolder + fileName
+                                     << "cannot be written:" << errorText(std::current_exception());
         MessageBoxes::show(parent, QStringLiteral("下载图标文件失败!"), QStringLiteral("提示信息"), MessageIcon::Information);
         return false;
     }

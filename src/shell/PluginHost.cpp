@@ -2,6 +2,7 @@
 
 #include "app/DeploymentSettings.h"
 #include "data/PasswordHash.h"
+#include "platform/CrashTrace.h"
 #include "platform/LogCategories.h"
 #include "platform/MessageBoxes.h"
 
@@ -226,6 +227,7 @@ PluginHost::LaunchResult PluginHost::launch(const LaunchValues &values, const La
         paras[i] = toHostText(values.formParas.value(static_cast<qsizetype>(i)).trimmed());
     const std::u16string connection = toHostText(identity.connectionString.trimmed());
 
+    const PluginCallTrace trace(values.formFile, values.formId, values.formName.trimmed());
     loaded.getDllForm(hostInterface(), 0, values.formId, 0, values.formType, userId.c_str(), userName.c_str(),
                       formPara.c_str(), title.c_str(), paras[0].c_str(), paras[1].c_str(), paras[2].c_str(),
                       paras[3].c_str(), paras[4].c_str(), paras[5].c_str(), paras[6].c_str(), paras[7].c_str(),

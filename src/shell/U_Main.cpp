@@ -21,6 +21,7 @@
 #include "app/SystemSettings.h"
 #include "app/TiShiParams.h"
 #include "data/CloseRequestQueries.h"
+#include "data/ConnectionString.h"
 #include "data/Database.h"
 #include "data/DbQuery.h"
 #include "data/MemTable.h"
@@ -28,6 +29,7 @@
 #include "login/U_logon.h"
 #include "platform/AppError.h"
 #include "platform/EventGuard.h"
+#include "platform/LogCategories.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ProgramFolder.h"
 #include "platform/ProgramStarter.h"
@@ -269,6 +271,7 @@ void TfrmMain::connectLink()
             linked = true;
         }
     } catch (...) {
+        qCWarning(lcLink).noquote() << "The link step failed:" << errorText(std::current_exception());
         linked = false;
     }
     if (!linked) {
@@ -289,6 +292,10 @@ bool TfrmMain::ConnectDatabase()
         db->open();
         m_db = std::move(db);
     } catch (...) {
+        qCWarning(lcDb).noquote() << "Cannot open the database"
+                                  << (ADOConnString.isEmpty() ? QStringLiteral("(no connection string)")
+                                                              : ConnectionString::masked(ADOConnString))
+                                  << ':' << errorText(std::current_exception());
         MessageBoxes::show(this, QStringLiteral("数据库连接错误！"), InfoCaption, MessageIcon::Error);
         requestClose();
         return false;
@@ -368,6 +375,8 @@ bool TfrmMain::GetCanDesign(const QString &userId)
             {{QStringLiteral("UserID"), userId}});
         return count.toInt() > 0;
     } catch (...) {
+        qCWarning(lcDb).noquote() << "The design right of" << userId
+                                  << "cannot be read:" << errorText(std::current_exception());
         MessageBoxes::show(this, QStringLiteral("获取操作权限时发生错误!"), QStringLiteral("警告信息"),
                            MessageIcon::Warning, MessageButtons::Ok);
         return false;
@@ -380,6 +389,8 @@ bool TfrmMain::DelCloseFormInfo(const std::optional<QString> &formCaption)
         CloseRequestQueries::deleteRecent(ADOConnection1(), userID, formCaption);
         return true;
     } catch (...) {
+        qCWarning(lcDb).noquote() << "The close requests of" << userID
+                                  << "cannot be deleted:" << errorText(std::current_exception());
         return false;
     }
 }
@@ -640,6 +651,7 @@ void TfrmMain::loadBackgroundPicture()
         }
     } catch (...) {
         // A missing or unreadable picture leaves the plain background.
+        qCDebug(lcShell).noquote() << "No background picture:" << errorText(std::current_exception());
     }
     updateBackground();
 }

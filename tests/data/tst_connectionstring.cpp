@@ -18,6 +18,8 @@ private slots:
     void laterKeyWins();
     void malformedStringsNeverEchoThePassword_data();
     void malformedStringsNeverEchoThePassword();
+    void maskedHidesEveryPassword_data();
+    void maskedHidesEveryPassword();
     void sqlServerMapsToFreeTds_data();
     void sqlServerMapsToFreeTds();
     void sqlServerPasswordWithBracesStaysOneValue();
@@ -112,6 +114,45 @@ void tst_ConnectionString::malformedStringsNeverEchoThePassword()
         QVERIFY2(!error.message().contains(QStringLiteral("Secr3t")), qPrintable(error.message()));
         QVERIFY2(!error.message().contains(QStringLiteral("Pw")), qPrintable(error.message()));
     }
+}
+
+void tst_ConnectionString::maskedHidesEveryPassword_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+
+    const QString cut = QStringLiteral(";(the rest is left out: malformed)");
+    QTest::newRow("sql server") << QStringLiteral("Provider=SQLOLEDB.1;Data Source=srv01,1433;User ID=sa;Password=Secr3t;Initial Catalog=ERP")
+                                << "Provider=SQLOLEDB.1;Data Source=srv01,1433;User ID=sa;Password=***;Initial Catalog=ERP";
+    QTest::newRow("pwd, other case, blanks") << QStringLiteral("Provider=PostgreSQL;Host=h; pwd = Secr3t ;Port=5")
+                                             << "Provider=PostgreSQL;Host=h; pwd = ***;Port=5";
+    QTest::newRow("double quotes hold ;") << QStringLiteral("Password=\"Secr3t;Pw=1\";Data Source=s")
+                                          << "Password=***;Data Source=s";
+    QTest::newRow("doubled single quote") << QStringLiteral("Data Source=s;Password='Secr3t''Pw'")
+                                          << "Data Source=s;Password=***";
+    QTest::newRow("key given twice") << QStringLiteral("Password=Secr3t;Data Source=s;PASSWORD=Pw")
+                                     << "Password=***;Data Source=s;PASSWORD=***";
+    QTest::newRow("provider's password key") << QStringLiteral("Provider=SQLite;Jet OLEDB:Database Password=Secr3t")
+                                             << "Provider=SQLite;Jet OLEDB:Database Password=***";
+    QTest::newRow("unterminated quote") << QStringLiteral("Provider=SQLOLEDB;Data Source=s;Password='Secr3t;Pw")
+                                        << "Provider=SQLOLEDB;Data Source=s" + cut;
+    QTest::newRow("unquoted ; in password") << QStringLiteral("Provider=SQLOLEDB;Password=Secr3t;Pw;Data Source=s")
+                                            << "Provider=SQLOLEDB;Password=***" + cut;
+    QTest::newRow("text after quote") << QStringLiteral("Provider=SQLite;Password=\"Secr3t\"Pw;Data Source=s")
+                                      << "Provider=SQLite" + cut;
+    QTest::newRow("no password") << QStringLiteral("Provider=SQLite;Data Source=数据/站点.db")
+                                 << "Provider=SQLite;Data Source=数据/站点.db";
+    QTest::newRow("empty") << QString() << "";
+}
+
+void tst_ConnectionString::maskedHidesEveryPassword()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    const QString masked = ConnectionString::masked(text);
+    QCOMPARE(masked, expected);
+    QVERIFY(!masked.contains(QStringLiteral("Secr3t")));
+    QVERIFY(!masked.contains(QStringLiteral("Pw")));
 }
 
 void tst_ConnectionString::sqlServerMapsToFreeTds_data()

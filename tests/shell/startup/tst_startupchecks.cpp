@@ -1,0 +1,202 @@
+#include "shell/StartupChecks.h"
+
+#include "platform/CrashTrace.h"
+#include "platform/ProgramFolder.h"
+#include "platform/ShellLog.h"
+
+#include "MessageRecorder.h"
+#include "TempProgramFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+#include <linux/capability.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <csignal>
+
+namespace {
+
+// Root writes into any folder (CAP_DAC_OVERRIDE). While this lives the calling thread
+// writes as the folder's permissions say, so a read-only folder refuses root too.
+class WithoutPermissionOverride
+{
+public:
+    WithoutPermissionOverride()
+    {
+        m_header.version = _LINUX_CAPABILITY_VERSION_3;
+        m_header.pid = 0;
+        if (syscall(SYS_capget, &m_header, m_saved) != 0)
+            return;
+        __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
+        reduced[0].effective &= ~CAP_TO_MASK(CAP_DAC_OVERRIDE);
+        m_dropped = syscall(SYS_capset, &m_header, reduced) == 0;
+    }
+    ~WithoutPermissionOverride()
+    {
+        if (m_dropped)
+            syscall(SYS_capset, &m_header, m_saved);
+    }
+    WithoutPermissionOverride(const WithoutPermissionOverride &) = delete;
+    WithoutPermissionOverride &operator=(const WithoutPermissionOverride &) = delete;
+
+private:
+    __user_cap_header_struct m_header{};
+    __user_cap_data_struct m_saved[2]{};
+    bool m_dropped = false;
+};
+
+bool canCreateFileIn(const QString &folder)
+{
+    QFile probe(folder + QStringLiteral("/probe"));
+    if (!probe.open(QIODevice::WriteOnly))
+        return false;
+    probe.close();
+    probe.remove();
+    return true;
+}
+
+const QString CrashCaption = QStringLiteral("提示信息");
+
+} // namespace
+
+// The entry's checks before the link dialog, against real folders and a real plug-in that
+// crashes in a process of its own.
+class tst_StartupChecks : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void programFolderCheck_data();
+    void programFolderCheck();
+    void pluginCrashIsTracedAndReportedOnce_data();
+    void pluginCrashIsTracedAndReportedOnce();
+};
+
+void tst_StartupChecks::programFolderCheck_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("writable");
+
+    QTest::newRow("writable folder") << "writable" << true;
+    QTest::newRow("folder without write permission") << "read-only" << false;
+    QTest::newRow("folder that does not exist") << "missing" << false;
+}
+
+void tst_StartupChecks::programFolderCheck()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, writable);
+
+    TempProgramFolder folder;
+    QVERIFY(folder.isValid());
+    if (kind == u"missing")
+        ProgramFolder::setPath(folder.filePath(QStringLiteral("程序")));
+    QFile::Permissions permissions = QFile::permissions(folder.path());
+    if (kind == u"read-only")
+        QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner));
+    bool result = false;
+    MessageRecorder messages;
+    {
+        const WithoutPermissionOverride asTheUser;
+        if (kind == u"read-only" && canCreateFileIn(folder.path())) {
+            QFile::setPermissions(folder.path(), permissions);
+            QSKIP("file permissions do not stop writes of this process (root without a way to drop its override)");
+        }
+        result = StartupChecks::programFolderIsWritable();
+    }
+    QFile::setPermissions(folder.path(), permissions);
+
+    QCOMPARE(result, writable);
+    QVERIFY(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    if (writable) {
+        QCOMPARE(messages.count(), 0);
+        return;
+    }
+    QCOMPARE(messages.count(), 1);
+    QCOMPARE(messages.last().text, QStringLiteral("程序目录“%1”不能写入，系统无法运行！\n请联系系统管理员开放该目录的写入权限。")
+                                       .arg(ProgramFolder::path()));
+    QCOMPARE(messages.last().caption, QStringLiteral("错误提示"));
+    QCOMPARE(messages.last().icon, MessageIcon::Error);
+}
+
+void tst_StartupChecks::pluginCrashIsTracedAndReportedOnce_data()
+{
+    QTest::addColumn<int>("formId");
+    QTest::addColumn<int>("signalNumber");
+    QTest::addColumn<QString>("signalName");
+
+    QTest::newRow("null pointer") << 1 << int(SIGSEGV) << "SIGSEGV";
+    QTest::newRow("abort") << 2 << int(SIGABRT) << "SIGABRT";
+    QTest::newRow("division by zero") << 3 << int(SIGFPE) << "SIGFPE";
+    QTest::newRow("returns normally") << 0 << 0 << "";
+}
+
+void tst_StartupChecks::pluginCrashIsTracedAndReportedOnce()
+{
+    QFETCH(int, formId);
+    QFETCH(int, signalNumber);
+    QFETCH(QString, signalName);
+
+    TempProgramFolder folder;
+    QVERIFY(folder.isValid());
+    // Named as a site's catalogue names it; the loader finds the .so beside it.
+    QVERIFY(QFile::copy(qEnvironmentVariable("PV_CRASHER_PLUGIN"), folder.filePath(QStringLiteral("Crasher.so"))));
+    const QString title = QStringLiteral("销售订单");
+
+    QProcess launcher;
+    launcher.setProgram(qEnvironmentVariable("PV_CRASH_LAUNCHER"));
+    launcher.setArguments({folder.path(), QStringLiteral("Crasher.dll"), QString::number(formId), title});
+    launcher.setChildProcessModifier([] {
+        const rlimit noCore{0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
+    });
+    launcher.start();
+    QVERIFY2(launcher.waitForFinished(60000), qPrintable(launcher.errorString()));
+    const QString log = QString::fromUtf8(folder.readFile(QLatin1String(ShellLog::FileName)));
+    const QString marker = folder.filePath(QLatin1String(CrashTrace::MarkerFileName));
+
+    MessageRecorder messages;
+    if (signalNumber == 0) {
+        QCOMPARE(launcher.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(launcher.exitCode(), 0);
+        QVERIFY2(!log.contains(QStringLiteral("fatal")), qPrintable(log));
+        QVERIFY(!QFile::exists(marker));
+        StartupChecks::reportLastCrash();
+        QCOMPARE(messages.count(), 0);
+        return;
+    }
+
+    QCOMPARE(launcher.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(launcher.exitCode(), signalNumber);
+    const QString line = QStringLiteral("fatal palvenor.plugins: %1 (signal %2) in the plug-in call Crasher.dll, form %3 \"%4\"\n")
+                             .arg(signalName)
+                             .arg(signalNumber)
+                             .arg(formId)
+                             .arg(title);
+    QVERIFY2(log.contains(line), qPrintable(log));
+    // One line, stamped as the other lines of the log are.
+    const qsizetype start = log.indexOf(line) - 24;
+    QVERIFY(start >= 0);
+    QVERIFY2(QDateTime::fromString(log.mid(start, 23), QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")).isValid(),
+             qPrintable(log));
+    QVERIFY(QFile::exists(marker));
+
+    StartupChecks::reportLastCrash();
+    QCOMPARE(messages.count(), 1);
+    QCOMPARE(messages.last().text, QStringLiteral("上次运行时，模块“销售订单”（Crasher.dll）导致系统异常退出！"));
+    QCOMPARE(messages.last().caption, CrashCaption);
+    QCOMPARE(messages.last().icon, MessageIcon::Warning);
+    QVERIFY(!QFile::exists(marker));
+
+    // Once: the next start says nothing more.
+    StartupChecks::reportLastCrash();
+    QCOMPARE(messages.count(), 1);
+}
+
+QTEST_MAIN(tst_StartupChecks)
+#include "tst_startupchecks.moc"
