@@ -7,6 +7,8 @@
 -- longer number rather than a repeated one. UPDLOCK, HOLDLOCK keeps the counter row (or
 -- its missing key) locked until the transaction ends, so concurrent callers never get the
 -- same number. @status is accepted for the callers' sake and does not change the number.
+-- An @Len outside 1 to 50 is refused before the counter moves: it would give an empty or
+-- a huge number.
 CREATE OR ALTER PROCEDURE dbo.Get_SY_MaxBH
     @BHstr  nvarchar(20) = '',
     @BHType nvarchar(50) = '',
@@ -19,7 +21,10 @@ BEGIN
     DECLARE @No int;
     SET @BHstr = ISNULL(@BHstr, '');
     SET @BHType = ISNULL(@BHType, '');
-    SET @Len = ISNULL(@Len, 0);
+    IF @Len IS NULL OR @Len < 1 OR @Len > 50
+    BEGIN
+        THROW 50001, N'Get_SY_MaxBH: @Len must be a whole number from 1 to 50', 1;
+    END
 
     BEGIN TRANSACTION;
     UPDATE dbo.SY_MaxBH WITH (UPDLOCK, HOLDLOCK)

@@ -8,19 +8,31 @@
 -- digits (fg001 for BHstr 'fg', Len 3). A counter that outgrows Len digits gives a longer
 -- number rather than a repeated one. The upsert takes the counter row's lock until the
 -- caller's transaction ends, so concurrent callers never get the same number. status is
--- accepted for the callers' sake and does not change the number.
+-- accepted for the callers' sake and does not change the number. A Len outside 1 to 50 is
+-- refused before the counter moves: it would give an empty or a huge number.
 CREATE OR REPLACE FUNCTION get_sy_maxbh(bhstr citext DEFAULT '', bhtype citext DEFAULT '',
                                         len integer DEFAULT 0, status citext DEFAULT '')
 RETURNS TABLE ("MaxBH" text)
-LANGUAGE sql VOLATILE
+LANGUAGE plpgsql VOLATILE
 AS $$
+#variable_conflict use_column
+DECLARE
+    next_no integer;
+BEGIN
+    IF get_sy_maxbh.len IS NULL OR get_sy_maxbh.len NOT BETWEEN 1 AND 50 THEN
+        RAISE EXCEPTION 'Get_SY_MaxBH: @Len must be a whole number from 1 to 50, not "%"', get_sy_maxbh.len
+            USING ERRCODE = 'invalid_parameter_value';
+    END IF;
     INSERT INTO SY_MaxBH AS c (BHType, BHstr, MaxNo)
     VALUES (coalesce(get_sy_maxbh.bhtype, ''), coalesce(get_sy_maxbh.bhstr, ''), 1)
     ON CONFLICT (BHType, BHstr) DO UPDATE SET MaxNo = c.MaxNo + 1
-    RETURNING CAST(coalesce(get_sy_maxbh.bhstr, '') AS text)
-              || CASE WHEN length(CAST(c.MaxNo AS text)) >= coalesce(get_sy_maxbh.len, 0)
-                      THEN CAST(c.MaxNo AS text)
-                      ELSE lpad(CAST(c.MaxNo AS text), get_sy_maxbh.len, '0') END
+    RETURNING c.MaxNo INTO next_no;
+    "MaxBH" := CAST(coalesce(get_sy_maxbh.bhstr, '') AS text)
+               || CASE WHEN length(CAST(next_no AS text)) >= get_sy_maxbh.len
+                       THEN CAST(next_no AS text)
+                       ELSE lpad(CAST(next_no AS text), get_sy_maxbh.len, '0') END;
+    RETURN NEXT;
+END
 $$
 GO
 

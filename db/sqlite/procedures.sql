@@ -1,7 +1,9 @@
 -- Stored procedures of the site database, SQLite: SQLite has none, so each procedure is
--- one or more batches headed by its name. The batches of one name run in file order in
--- one transaction with the parameters bound by name (@BHstr as :BHstr); the result of
--- the last batch is the result. They do what the PostgreSQL and SQL Server bodies do.
+-- one or more batches headed by its name, which palvenor-admin db init stores in the
+-- database (table PV_Procedure); the shell reads them from there. The batches of one name
+-- run in file order in one transaction with the parameters bound by name (@BHstr as
+-- :BHstr); the result of the last batch is the result. They do what the PostgreSQL and
+-- SQL Server bodies do.
 -- Comments inside a batch hold no quotes or brackets: the placeholder scan reads them.
 GO
 
@@ -10,16 +12,20 @@ GO
 -- digits; a counter that outgrows Len digits gives a longer number, never a repeated one.
 -- status does not change the number. The upsert makes this transaction the single
 -- writer of the database until it ends, so concurrent callers never share a number.
+-- A Len outside 1 to 50 gives no row and leaves the counter alone: SQLite statements
+-- cannot raise an error of their own.
 INSERT INTO SY_MaxBH (BHType, BHstr, MaxNo)
-VALUES (coalesce(:BHType, ''), coalesce(:BHstr, ''), 1)
+SELECT coalesce(:BHType, ''), coalesce(:BHstr, ''), 1
+WHERE CAST(:Len AS integer) BETWEEN 1 AND 50
 ON CONFLICT (BHType, BHstr) DO UPDATE SET MaxNo = MaxNo + 1
 GO
 
 -- procedure: Get_SY_MaxBH
-SELECT p.s || printf('%0' || max(p.len, 1) || 'd', c.MaxNo) AS MaxBH
+SELECT p.s || printf('%0' || p.len || 'd', c.MaxNo) AS MaxBH
 FROM (SELECT coalesce(:BHType, '') AS t, coalesce(:BHstr, '') AS s,
-             coalesce(CAST(:Len AS integer), 0) AS len) p
+             CAST(:Len AS integer) AS len) p
 JOIN SY_MaxBH c ON c.BHType = p.t AND c.BHstr = p.s
+WHERE p.len BETWEEN 1 AND 50
 GO
 
 -- procedure: P_SELECT_UserSysRight

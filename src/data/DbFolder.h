@@ -5,9 +5,10 @@
 class SqlDialect;
 
 // The folder of the database files: <backend>/schema.sql and procedures.sql for each
-// backend and demo/ with the demo site's data. Installed as "db" in the program folder,
-// which is the default; tests and tools that run from the build tree set it to the
-// source tree's db/ folder.
+// backend and demo/ with the demo site's data, which palvenor-admin reads to make and fill
+// a database (the shell reads none: an SQLite database carries its procedures). Installed
+// as "db" in the program folder, which is the default; tests and tools that run from the
+// build tree set it to the source tree's db/ folder.
 namespace DbFolder {
 
 QString path();

@@ -2,7 +2,6 @@
 
 #include "Database.h"
 #include "DbError.h"
-#include "DbFolder.h"
 #include "SqliteProcedures.h"
 #include "Transaction.h"
 
@@ -37,8 +36,7 @@ QVariantMap argumentsOfBatch(const QString &procedureName, const QString &batch,
 
 QSqlQuery runSqlite(Database &db, const QString &procedureName, const ProcedureArgs &args, int timeoutSeconds)
 {
-    const QStringList batches =
-        SqliteProcedures::batches(DbFolder::backendFile(db.dialect(), QStringLiteral("procedures.sql")), procedureName);
+    const QStringList batches = SqliteProcedures::batches(db, procedureName);
     Transaction transaction(db);
     QSqlQuery result;
     for (const QString &batch : batches)

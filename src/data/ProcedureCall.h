@@ -18,9 +18,9 @@ using ProcedureArgs = QList<std::pair<QString, QVariant>>;
 // result set:
 //   SQL Server  EXEC name @BHstr = ?, ...            (procedure of db/mssql/procedures.sql)
 //   PostgreSQL  SELECT * FROM name(bhstr => ?, ...)   (function returning a table)
-//   SQLite      the batches "-- procedure: name" of db/sqlite/procedures.sql (DbFolder), run
-//               in order in one transaction with the parameters bound as :BHstr ...; the
-//               result of the last batch is the procedure's result.
+//   SQLite      the batches "-- procedure: name" that `db init` stored in the database
+//               (SqliteProcedures), run in order in one transaction with the parameters
+//               bound as :BHstr ...; the result of the last batch is the procedure's result.
 // Throws DbError with the driver's text, or when the procedure does not exist.
 //
 //     QSqlQuery q = ProcedureCall::run(db, QStringLiteral("P_SELECT_UserSysRight"),

@@ -39,7 +39,7 @@ public:
     // The text that calls a stored procedure on a server backend with named parameters,
     // bound as :p1, :p2, ... in the order of `parameterNames` ("@BHstr" or "BHstr").
     // Names must be plain identifiers (checked; DbError otherwise). Not for SQLite, whose
-    // procedures are statements of db/sqlite/procedures.sql (see ProcedureCall).
+    // procedures are statements stored in the database (see ProcedureCall).
     QString procedureCall(const QString &procedureName, const QStringList &parameterNames) const;
 
     // The value as this backend's driver should receive it: date-times as local-time text

@@ -403,7 +403,7 @@ void tst_SiteProcedures::serialNumbers()
     QCOMPARE(nextNumber(db, QStringLiteral("fg"), QStringLiteral("SY_flowGroup"), 3, QStringLiteral("Q")), QStringLiteral("fg003"));
     // The prefix and type compare without regard to case, as every text of the site does.
     QCOMPARE(nextNumber(db, QStringLiteral("FG"), QStringLiteral("sy_flowgroup"), 3), QStringLiteral("FG004"));
-    QCOMPARE(nextNumber(db, QStringLiteral("p"), QStringLiteral("T"), 0), QStringLiteral("p1"));
+    QCOMPARE(nextNumber(db, QStringLiteral("p"), QStringLiteral("T"), 1), QStringLiteral("p1"));
     QCOMPARE(nextNumber(db, QString(), QStringLiteral("T"), 4), QStringLiteral("0001"));
     // A counter that outgrows its length gives a longer number, never a repeated one.
     DbQuery::execute(db, QStringLiteral("update SY_MaxBH set MaxNo = 999 where BHType = 'SY_flowGroup' and BHstr = 'fg'"));
@@ -425,7 +425,7 @@ void tst_SiteProcedures::parametersAgreeAcrossBackends_data()
 }
 
 // Every backend offers the procedure under the same parameters (SQLite binds only those its
-// statements use); the SQL Server file, which cannot run here, is read as text.
+// stored statements use); the SQL Server file, which cannot run here, is read as text.
 void tst_SiteProcedures::parametersAgreeAcrossBackends()
 {
     QFETCH(QString, procedure);
@@ -442,8 +442,7 @@ void tst_SiteProcedures::parametersAgreeAcrossBackends()
 
     QCOMPARE(mssqlParameters(procedure), parameters);
 
-    const QStringList batches = SqliteProcedures::batches(
-        TestDatabase::sourceDbFolder() + QStringLiteral("/sqlite/procedures.sql"), procedure);
+    const QStringList batches = SqliteProcedures::batches(m_sqlite->db(), procedure);
     QSet<QString> used;
     for (const QString &batch : batches) {
         for (const QString &name : DbQuery::placeholderNames(batch))
@@ -453,7 +452,7 @@ void tst_SiteProcedures::parametersAgreeAcrossBackends()
     for (const QString &name : used)
         QVERIFY2(parameters.contains(name), qPrintable(name));
 
-    const QStringList names = SqliteProcedures::names(TestDatabase::sourceDbFolder() + QStringLiteral("/sqlite/procedures.sql"));
+    const QStringList names = SqliteProcedures::names(m_sqlite->db());
     QCOMPARE(proceduresOfFile(QStringLiteral("postgres"), QStringLiteral("CREATE OR REPLACE FUNCTION (\\w+)\\(")), names);
     QCOMPARE(proceduresOfFile(QStringLiteral("mssql"), QStringLiteral("CREATE OR ALTER PROCEDURE dbo\\.(\\w+)")), names);
 }

@@ -3,6 +3,7 @@
 #include "TestDatabase.h"
 #include "data/Database.h"
 
+#include <QDirIterator>
 #include <QProcess>
 
 namespace {
@@ -49,6 +50,12 @@ bool E2eSite::make()
                 QString::number(m_linkd.port()), qEnvironmentVariable("PV_BINARY_DIR"), m_dir.path()});
     if (!make.waitForFinished(120000) || make.exitStatus() != QProcess::NormalExit || make.exitCode() != 0) {
         m_error = QStringLiteral("make-site failed: ") + QString::fromUtf8(make.readAll());
+        return false;
+    }
+    // The shell must run without the database files: procedures come from the database.
+    QDirIterator files(m_dir.path(), {QStringLiteral("*.sql")}, QDir::Files, QDirIterator::Subdirectories);
+    if (files.hasNext()) {
+        m_error = QStringLiteral("the site folder holds database files: ") + files.next();
         return false;
     }
     return true;

@@ -11,10 +11,10 @@
 class Database;
 class TestDatabase;
 
-// A site folder as scripts/make-site makes it (the shell, its plug-ins, db/, pictures,
-// SYSTEMSET.INI and the demo data), on an SQLite file in the folder or on a new database
-// of the PostgreSQL test server, with a palvenor-linkd of its own on a free port of
-// 127.0.0.1 that hands out the connection string.
+// A site folder as scripts/make-site makes it (the shell, its plug-ins, pictures,
+// SYSTEMSET.INI and the demo data, no database files), on an SQLite file in the folder or
+// on a new database of the PostgreSQL test server, with a palvenor-linkd of its own on a
+// free port of 127.0.0.1 that hands out the connection string.
 class E2eSite
 {
 public:

@@ -1,12 +1,19 @@
 #include "AdminTool.h"
+#include "ResultRows.h"
 #include "RightsFixture.h"
+#include "TempProgramFolder.h"
 #include "TestDatabase.h"
 
 #include "data/Database.h"
+#include "data/DbFolder.h"
 #include "data/DbQuery.h"
+#include "data/ModuleCatalogQueries.h"
 #include "data/PasswordHash.h"
+#include "data/SqliteProcedures.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,6 +32,11 @@ private slots:
     void callPrintsTabSeparatedLines();
     void callRefusesBadArguments_data();
     void callRefusesBadArguments();
+    void callRefusesSerialNumberLength_data();
+    void callRefusesSerialNumberLength();
+    void initReplacesTheStoredProcedures();
+    void initGivesAnOlderDatabaseItsProcedures();
+    void siteFolderNeedsNoDatabaseFiles();
     void userPasswordStoresTheHashText_data() { TestDatabase::addBackendColumn(); }
     void userPasswordStoresTheHashText();
     void userPasswordFailures_data();
@@ -127,6 +139,151 @@ void tst_AdminDb::callRefusesBadArguments()
     QFETCH(QByteArray, message);
     TestDatabase test(DbBackend::Sqlite);
     verifyFailure(AdminTool::run(QStringList{"db", "call", "--connection", test.connectionString()} + arguments), message);
+}
+
+void tst_AdminDb::callRefusesSerialNumberLength_data()
+{
+    QTest::addColumn<DbBackend>("backend");
+    QTest::addColumn<QString>("length"); // the @Len argument; null: none given
+    for (const auto &[name, backend] : TestDatabase::backends()) {
+        QTest::addRow("%s beyond 32 bits", name) << backend << "99999999999";
+        QTest::addRow("%s a million", name) << backend << "1000000";
+        QTest::addRow("%s letters", name) << backend << "abc";
+        QTest::addRow("%s negative", name) << backend << "-2";
+        QTest::addRow("%s zero", name) << backend << "0";
+        QTest::addRow("%s one too many", name) << backend << "51";
+        QTest::addRow("%s fraction", name) << backend << "3.5";
+        QTest::addRow("%s empty", name) << backend << "";
+        QTest::addRow("%s missing", name) << backend << QString();
+    }
+}
+
+void tst_AdminDb::callRefusesSerialNumberLength()
+{
+    QFETCH(DbBackend, backend);
+    QFETCH(QString, length);
+    TestDatabase test(backend);
+    const QStringList call{"db", "call", "--connection", test.connectionString(), "get_sy_maxbh", "@BHstr=fg",
+                           "@BHType=SY_flowGroup", "@status="};
+    AdminTool::Result result = AdminTool::run(call + QStringList{"@Len=3"});
+    QCOMPARE(result.out, QByteArray("MaxBH\nfg001\n"));
+
+    verifyFailure(AdminTool::run(length.isNull() ? call : call + QStringList{QStringLiteral("@Len=") + length}),
+                  "@Len must be a whole number from 1 to 50");
+    QCOMPARE(DbQuery::scalar(test.db(), QStringLiteral("select MaxNo from SY_MaxBH")).toInt(), 1);
+    QCOMPARE(DbQuery::scalar(test.db(), QStringLiteral("select count(*) from SY_MaxBH")).toInt(), 1);
+
+    result = AdminTool::run(call + QStringList{"@len= 12"});
+    QCOMPARE(result.err, QByteArray());
+    QCOMPARE(result.out, QByteArray("MaxBH\nfg000000000002\n"));
+}
+
+namespace {
+
+// A copy of the program in a folder of its own whose db/sqlite/procedures.sql is `procedures`.
+QString adminWithProcedures(const QString &folder, const QByteArray &procedures)
+{
+    const QString program = folder + QStringLiteral("/palvenor-admin");
+    if (!QFile::exists(program)) {
+        copyFile(AdminTool::program(), program);
+        copyFile(TestDatabase::sourceDbFolder() + QStringLiteral("/sqlite/schema.sql"), folder + QStringLiteral("/db/sqlite/schema.sql"));
+    }
+    QFile file(folder + QStringLiteral("/db/sqlite/procedures.sql"));
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(procedures);
+    return program;
+}
+
+QString sha256(const QByteArray &text)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex());
+}
+
+} // namespace
+
+// A newer palvenor-admin brings other bodies: db init replaces the stored ones and keeps the data.
+void tst_AdminDb::initReplacesTheStoredProcedures()
+{
+    const QString folder = m_dir.filePath(QStringLiteral("versions"));
+    const QString connection = QStringLiteral("Provider=SQLite;Data Source=") + folder + QStringLiteral("/site.db");
+    const QByteArray older = "-- procedure: P_Version\nSELECT 'older' AS v\nGO\n-- procedure: P_Gone\nSELECT 1 AS g\n";
+    const QByteArray newer = "-- procedure: P_Version\nSELECT 'newer' AS v\nGO\n"
+                             "-- procedure: P_Users\nSELECT count(*) AS n FROM SY_User WHERE UserID = :id\n";
+
+    QString program = adminWithProcedures(folder, older);
+    QCOMPARE(AdminTool::run({"db", "init", "--connection", connection}, {}, program).exitCode, 0);
+    QCOMPARE(AdminTool::run({"db", "call", "--connection", connection, "P_Version"}, {}, program).out, QByteArray("v\nolder\n"));
+    Database db(connection, QStringLiteral("versions"));
+    db.open();
+    DbQuery::execute(db, QStringLiteral("insert into SY_User (UserID) values ('LIXM')"));
+    QCOMPARE(SqliteProcedures::storedVersion(db), sha256(older));
+
+    program = adminWithProcedures(folder, newer);
+    const AdminTool::Result init = AdminTool::run({"db", "init", "--connection", connection}, {}, program);
+    QCOMPARE(init.err, QByteArray());
+    QCOMPARE(init.out, QByteArray("schema and procedures installed (sqlite)\n"));
+    QCOMPARE(SqliteProcedures::storedVersion(db), sha256(newer));
+    QCOMPARE(AdminTool::run({"db", "call", "--connection", connection, "P_Version"}, {}, program).out, QByteArray("v\nnewer\n"));
+    QCOMPARE(AdminTool::run({"db", "call", "--connection", connection, "p_users", "@id=lixm"}, {}, program).out,
+             QByteArray("n\n1\n"));
+    verifyFailure(AdminTool::run({"db", "call", "--connection", connection, "P_Gone"}, {}, program), "P_Gone does not exist");
+}
+
+void tst_AdminDb::initGivesAnOlderDatabaseItsProcedures()
+{
+    TestDatabase test(DbBackend::Sqlite);
+    Database &db = test.db();
+    RightsFixture::seed(db);
+    // What a database made before the procedures were stored in it looks like.
+    DbQuery::execute(db, QStringLiteral("drop table PV_Procedure"));
+    DbQuery::execute(db, QStringLiteral("drop table PV_ProcedureVersion"));
+    const QStringList call{"db", "call", "--connection", test.connectionString(), "P_SELECT_UserSysRight", "@rightRole=0",
+                           "@mUserId=U1"};
+
+    AdminTool::Result result = AdminTool::run(call);
+    QCOMPARE(result.exitCode, 2);
+    QVERIFY(result.out.isEmpty());
+    QVERIFY2(result.err.contains("holds no stored procedures: run \"palvenor-admin db init\""), result.err.constData());
+
+    result = AdminTool::run({"db", "init", "--connection", test.connectionString()});
+    QCOMPARE(result.err, QByteArray());
+    QCOMPARE(result.exitCode, 0);
+    result = AdminTool::run(call);
+    QCOMPARE(result.err, QByteArray());
+    QCOMPARE(QString::fromUtf8(result.out), QStringLiteral("SysID\tSysName\nCG\t采购\nXS\t销售\nKC\t库存\n"));
+}
+
+// A workstation's folder with nothing but SYSTEMSET.INI and a database that palvenor-admin
+// made elsewhere: the shell's catalogue calls its procedure from the database, with no
+// database files in reach.
+void tst_AdminDb::siteFolderNeedsNoDatabaseFiles()
+{
+    TempProgramFolder site;
+    QVERIFY(site.isValid());
+    site.writeFile(QStringLiteral("SYSTEMSET.INI"), "[SERVER]\r\n服务器端口=47936\r\n");
+    const QString made = QStringLiteral("Provider=SQLite;Data Source=") + site.filePath(QStringLiteral("site.db"));
+    const AdminTool::Result init = AdminTool::run({"db", "init", "--connection", made});
+    QCOMPARE(init.err, QByteArray());
+    QCOMPARE(init.exitCode, 0);
+    {
+        Database seeding(made, QStringLiteral("seeding"));
+        seeding.open();
+        RightsFixture::seed(seeding);
+    }
+
+    DbFolder::setPath(QString()); // the shell's default: "db" in its program folder
+    QVERIFY(!QFileInfo::exists(DbFolder::path()));
+    QDirIterator files(site.path(), QDir::Files, QDirIterator::Subdirectories);
+    QStringList names;
+    while (files.hasNext())
+        names << files.next().section(u'/', -1);
+    names.sort();
+    QCOMPARE(names, QStringList({"SYSTEMSET.INI", "site.db"}));
+
+    Database db(QStringLiteral("Provider=SQLite;Data Source=site.db"), QStringLiteral("workstation"));
+    db.open();
+    QSqlQuery systems = ModuleCatalogQueries::userSystems(db, QStringLiteral("U2"));
+    QCOMPARE(ResultRows::rows(systems), QList<QStringList>({{"CG", "采购"}, {"XS", "销售"}, {"KC", "库存"}}));
 }
 
 void tst_AdminDb::userPasswordStoresTheHashText()

@@ -9,6 +9,7 @@
 #include "data/PasswordHash.h"
 #include "data/ProcedureCall.h"
 #include "data/SchemaInstaller.h"
+#include "data/SerialNumbers.h"
 #include "data/Transaction.h"
 
 #include <QCommandLineParser>
@@ -16,6 +17,9 @@
 #include <QDateTime>
 #include <QSqlRecord>
 #include <QTextStream>
+
+#include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -119,6 +123,25 @@ int runDemo(const QStringList &args, QTextStream &out, QTextStream &err)
     return AdminExit::Success;
 }
 
+// Get_SY_MaxBH advances its counter before it shapes the number: a length it cannot use is
+// refused here, before the database is touched, and a usable one goes in as an integer.
+std::optional<QString> checkSerialNumberLength(const QString &procedure, ProcedureArgs &args)
+{
+    if (procedure.compare(QStringLiteral("Get_SY_MaxBH"), Qt::CaseInsensitive) != 0
+        && procedure.compare(QStringLiteral("dbo.Get_SY_MaxBH"), Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    auto len = std::find_if(args.begin(), args.end(), [](const std::pair<QString, QVariant> &arg) {
+        return arg.first.compare(QStringLiteral("@Len"), Qt::CaseInsensitive) == 0;
+    });
+    if (len == args.end())
+        return SerialNumbers::lengthRefusal(QString());
+    const std::optional<int> length = SerialNumbers::lengthFromText(len->second.toString());
+    if (!length)
+        return SerialNumbers::lengthRefusal(len->second.toString());
+    len->second = *length;
+    return std::nullopt;
+}
+
 int runCall(const QStringList &args, QTextStream &out, QTextStream &err)
 {
     QCommandLineParser parser;
@@ -135,6 +158,8 @@ int runCall(const QStringList &args, QTextStream &out, QTextStream &err)
             return reportFailure(err, QStringLiteral("\"%1\" is not @name=value; ").arg(argument) + DbUsage);
         procedureArgs.append({argument.left(equals), argument.mid(equals + 1)});
     }
+    if (const std::optional<QString> refusal = checkSerialNumberLength(positional.first(), procedureArgs))
+        return reportFailure(err, *refusal);
     Database db(parser.value(QStringLiteral("connection")), ConnectionName);
     db.open();
     QSqlQuery result = ProcedureCall::run(db, positional.first(), procedureArgs);

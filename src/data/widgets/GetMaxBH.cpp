@@ -1,6 +1,7 @@
 #include "GetMaxBH.h"
 
 #include "data/SerialNumbers.h"
+#include "platform/LogCategories.h"
 #include "platform/MessageBoxes.h"
 
 #include <exception>
@@ -10,7 +11,8 @@ bool GetMaxBH(Database &db, QString &maxBH, const QString &bhType, const QString
 {
     try {
         maxBH = SerialNumbers::fetchMaxBH(db, bhType, prefix, status, length);
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
+        qCWarning(lcDb) << "Get_SY_MaxBH" << bhType << prefix << "failed:" << error.what();
         maxBH.clear();
     }
     if (!maxBH.isEmpty())
