@@ -2,10 +2,13 @@
 
 #include "ConnectionTarget.h"
 #include "DbError.h"
+#include "SqliteHandle.h"
 
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <algorithm>
 
 namespace {
 
@@ -62,13 +65,34 @@ void Database::open()
         throw DbError::fromSqlError(m_db.lastError());
     if (backend() == DbBackend::Sqlite)
         configureSqlite();
+    ++m_openCount;
 }
 
 void Database::configureSqlite()
 {
+    m_statementDeadline = QDeadlineTimer(QDeadlineTimer::Forever);
+    SqliteHandle::configure(m_db, &m_statementDeadline);
     QSqlQuery pragma(m_db);
     if (!pragma.exec(QStringLiteral("PRAGMA foreign_keys = ON")))
         throw DbError::fromSqlError(pragma.lastError());
+}
+
+void Database::setStatementDeadline(int seconds)
+{
+    if (backend() != DbBackend::Sqlite || !isOpen())
+        return;
+    const qint64 milliseconds = qint64(seconds) * 1000;
+    m_statementDeadline = QDeadlineTimer(milliseconds);
+    SqliteHandle::setBusyTimeout(m_db, int(std::min<qint64>(milliseconds, SqliteBusyTimeoutMs)));
+}
+
+void Database::clearStatementDeadline()
+{
+    if (backend() != DbBackend::Sqlite)
+        return;
+    m_statementDeadline = QDeadlineTimer(QDeadlineTimer::Forever);
+    if (isOpen())
+        SqliteHandle::setBusyTimeout(m_db, SqliteBusyTimeoutMs);
 }
 
 void Database::close()
