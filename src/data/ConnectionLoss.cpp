@@ -2,6 +2,7 @@
 
 #include "OdbcStatement.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -101,6 +102,10 @@ bool isConnectionLevel(DbBackend backend, const QStringList &sqlStates, const QS
 
 bool isConnectionLevel(DbBackend backend, const QSqlQuery &failedQuery)
 {
+    // The PostgreSQL driver closes a connection whose session it finds gone, also when the
+    // network cut it without a word from the server (no SQLSTATE then).
+    if (failedQuery.driver() && !failedQuery.driver()->isOpen())
+        return true;
     const QSqlError error = failedQuery.lastError();
     switch (backend) {
     case DbBackend::SqlServer:

@@ -21,7 +21,8 @@ namespace ConnectionLoss {
 bool isConnectionLevel(DbBackend backend, const QStringList &sqlStates, const QStringList &nativeCodes);
 
 // The same for the last failure of a query, with the codes as the backend's Qt driver
-// reports them (on SQL Server read from the statement's diagnostic records as well).
+// reports them (on SQL Server read from the statement's diagnostic records as well); also
+// true when the driver closed the connection on that failure.
 bool isConnectionLevel(DbBackend backend, const QSqlQuery &failedQuery);
 
 } // namespace ConnectionLoss

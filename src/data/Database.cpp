@@ -8,8 +8,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-#include <algorithm>
-
 namespace {
 
 // Long enough for the keep-alive connection to wait out a writer on the other connection.
@@ -56,6 +54,7 @@ Database::~Database()
 
 void Database::open()
 {
+    m_meantOpen = true;
     m_db.close();
     m_sessionTimeoutSeconds = -1;
     m_transactionDepth = 0;
@@ -79,24 +78,17 @@ void Database::configureSqlite()
 
 void Database::setStatementDeadline(int seconds)
 {
-    if (backend() != DbBackend::Sqlite || !isOpen())
-        return;
-    const qint64 milliseconds = qint64(seconds) * 1000;
-    m_statementDeadline = QDeadlineTimer(milliseconds);
-    SqliteHandle::setBusyTimeout(m_db, int(std::min<qint64>(milliseconds, SqliteBusyTimeoutMs)));
+    m_statementDeadline = QDeadlineTimer(qint64(seconds) * 1000);
 }
 
 void Database::clearStatementDeadline()
 {
-    if (backend() != DbBackend::Sqlite)
-        return;
     m_statementDeadline = QDeadlineTimer(QDeadlineTimer::Forever);
-    if (isOpen())
-        SqliteHandle::setBusyTimeout(m_db, SqliteBusyTimeoutMs);
 }
 
 void Database::close()
 {
+    m_meantOpen = false;
     m_db.close();
     m_transactionDepth = 0;
 }

@@ -36,6 +36,9 @@ public:
     // Close and open again with the stored string (after a lost connection).
     void reopen();
     bool isOpen() const;
+    // Opened and not closed by close(), yet not open: the driver closed it after its session
+    // was lost, or opening it again failed.
+    bool isLost() const { return m_meantOpen && !isOpen(); }
     // Successful opens so far: a statement prepared under an earlier count belongs to a
     // session that no longer exists.
     int openCount() const { return m_openCount; }
@@ -57,8 +60,8 @@ public:
     void setSessionTimeoutSeconds(int seconds) { m_sessionTimeoutSeconds = seconds; }
 
     // SQLite has no statement time-out of its own: until clearStatementDeadline(), a
-    // statement is stopped once `seconds` have passed, and waits for another connection's
-    // lock no longer than that. No effect on the server backends.
+    // statement is stopped once `seconds` have passed. Waits for another connection's lock
+    // are bounded by the busy time-out (15 s). No effect on the server backends.
     void setStatementDeadline(int seconds);
     void clearStatementDeadline();
 
@@ -77,5 +80,6 @@ private:
     int m_sessionTimeoutSeconds = -1;
     int m_transactionDepth = 0;
     int m_openCount = 0;
+    bool m_meantOpen = false;
     QDeadlineTimer m_statementDeadline{QDeadlineTimer::Forever};
 };

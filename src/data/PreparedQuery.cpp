@@ -55,7 +55,7 @@ QSqlQuery &PreparedQuery::run(const QVariantMap &params)
 {
     checkValues(params);
     if (!m_db.isOpen())
-        throw DbError(QStringLiteral("The database connection is not open."));
+        openLostConnection();
     try {
         return runOnce(params);
     } catch (const DbError &error) {
@@ -131,6 +131,17 @@ void PreparedQuery::fail()
 {
     const bool lost = ConnectionLoss::isConnectionLevel(m_db.backend(), m_query);
     throw DbError::fromSqlError(m_query.lastError(), lost ? DbError::Kind::ConnectionLost : DbError::Kind::Statement);
+}
+
+void PreparedQuery::openLostConnection()
+{
+    if (!m_db.isLost())
+        throw DbError(QStringLiteral("The database connection is not open."));
+    if (m_db.transactionDepth() > 0)
+        throw DbError(QStringLiteral("The database connection was lost during a transaction."), DbError::Kind::ConnectionLost);
+    // Nothing of this statement has been sent yet: whatever it is, it may run on the new session.
+    qCInfo(lcDb).noquote() << "Opening the lost connection" << m_db.connectionName() << "again";
+    m_db.reopen();
 }
 
 bool PreparedQuery::reopenAfter(const QString &failure)

@@ -34,6 +34,9 @@ private:
     void execute(const QVariantMap &params);
     void prepare();
     [[noreturn]] void fail();
+    // Throws DbError unless the connection, closed by its driver or by a failed reopen,
+    // could be opened again.
+    void openLostConnection();
     // False when the connection could not be opened again.
     bool reopenAfter(const QString &failure);
 

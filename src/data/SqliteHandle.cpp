@@ -39,10 +39,4 @@ void configure(const QSqlDatabase &db, const QDeadlineTimer *deadline)
     sqlite3_progress_handler(handle, ProgressSteps, &stopAfterDeadline, const_cast<QDeadlineTimer *>(deadline));
 }
 
-void setBusyTimeout(const QSqlDatabase &db, int milliseconds)
-{
-    if (sqlite3 *handle = handleOf(db))
-        sqlite3_busy_timeout(handle, milliseconds);
-}
-
 } // namespace SqliteHandle

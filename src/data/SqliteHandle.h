@@ -11,7 +11,5 @@ namespace SqliteHandle {
 // with SQLITE_INTERRUPT) once `deadline` has passed. The deadline must outlive the
 // connection's open state; it is read on the connection's thread only.
 void configure(const QSqlDatabase &db, const QDeadlineTimer *deadline);
-// How long a statement waits for another connection's lock before it fails as busy.
-void setBusyTimeout(const QSqlDatabase &db, int milliseconds);
 
 } // namespace SqliteHandle
