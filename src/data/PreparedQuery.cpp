@@ -10,16 +10,20 @@
 
 namespace {
 
+DbError failureOf(DbBackend backend, const QSqlQuery &query)
+{
+    return DbError::fromSqlError(query.lastError(), ConnectionLoss::isConnectionLevel(backend, query)
+                                                        ? DbError::Kind::ConnectionLost
+                                                        : DbError::Kind::Statement);
+}
+
 void applySessionTimeout(Database &db, int timeoutSeconds)
 {
     if (db.backend() != DbBackend::Postgres || db.sessionTimeoutSeconds() == timeoutSeconds)
         return;
     QSqlQuery set(db.sqlDatabase());
-    if (!set.exec(QStringLiteral("SET statement_timeout = ") + QString::number(qint64(timeoutSeconds) * 1000))) {
-        throw DbError::fromSqlError(set.lastError(), ConnectionLoss::isConnectionLevel(db.backend(), set)
-                                                          ? DbError::Kind::ConnectionLost
-                                                          : DbError::Kind::Statement);
-    }
+    if (!set.exec(QStringLiteral("SET statement_timeout = ") + QString::number(qint64(timeoutSeconds) * 1000)))
+        throw failureOf(db.backend(), set);
     db.setSessionTimeoutSeconds(timeoutSeconds);
 }
 
@@ -92,7 +96,7 @@ QSqlQuery &PreparedQuery::runOnce(const QVariantMap &params)
         while (m_query.next()) {
         }
         if (m_query.lastError().isValid())
-            fail();
+            throw failureOf(m_db.backend(), m_query);
         m_query.seek(-1);
     }
     return m_query;
@@ -106,7 +110,7 @@ void PreparedQuery::execute(const QVariantMap &params)
     if (m_placeholders.isEmpty() && m_db.backend() != DbBackend::SqlServer) {
         m_query = QSqlQuery(m_db.sqlDatabase());
         if (!m_query.exec(m_statement))
-            fail();
+            throw failureOf(m_db.backend(), m_query);
         return;
     }
     if (m_preparedUnder != m_db.openCount())
@@ -114,23 +118,17 @@ void PreparedQuery::execute(const QVariantMap &params)
     for (const QString &name : std::as_const(m_placeholders))
         m_query.bindValue(u':' + name, m_db.dialect().bindable(params.value(name)));
     if (!m_query.exec())
-        fail();
+        throw failureOf(m_db.backend(), m_query);
 }
 
 void PreparedQuery::prepare()
 {
     m_query = QSqlQuery(m_db.sqlDatabase());
     if (!m_query.prepare(m_statement))
-        fail();
+        throw failureOf(m_db.backend(), m_query);
     if (m_db.backend() == DbBackend::SqlServer && !OdbcStatement::setQueryTimeout(m_query, m_timeoutSeconds))
         qCWarning(lcDb) << "The ODBC driver refused a query time-out of" << m_timeoutSeconds << "seconds";
     m_preparedUnder = m_db.openCount();
-}
-
-void PreparedQuery::fail()
-{
-    const bool lost = ConnectionLoss::isConnectionLevel(m_db.backend(), m_query);
-    throw DbError::fromSqlError(m_query.lastError(), lost ? DbError::Kind::ConnectionLost : DbError::Kind::Statement);
 }
 
 void PreparedQuery::openLostConnection()

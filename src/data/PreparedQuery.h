@@ -33,7 +33,6 @@ private:
     QSqlQuery &runOnce(const QVariantMap &params);
     void execute(const QVariantMap &params);
     void prepare();
-    [[noreturn]] void fail();
     // Throws DbError unless the connection, closed by its driver or by a failed reopen,
     // could be opened again.
     void openLostConnection();

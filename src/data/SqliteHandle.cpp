@@ -1,5 +1,7 @@
 #include "SqliteHandle.h"
 
+#include "platform/LogCategories.h"
+
 #include <QDeadlineTimer>
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -33,8 +35,10 @@ namespace SqliteHandle {
 void configure(const QSqlDatabase &db, const QDeadlineTimer *deadline)
 {
     sqlite3 *handle = handleOf(db);
-    if (!handle)
+    if (!handle) {
+        qCWarning(lcDb) << "The SQLite driver gives no handle: statements run without their time-out";
         return;
+    }
     sqlite3_extended_result_codes(handle, 1);
     sqlite3_progress_handler(handle, ProgressSteps, &stopAfterDeadline, const_cast<QDeadlineTimer *>(deadline));
 }
