@@ -2,6 +2,7 @@
 
 #include "ConnectionTarget.h"
 #include "DbError.h"
+#include "SqliteHandle.h"
 
 #include <QFileInfo>
 #include <QSqlError>
@@ -53,6 +54,7 @@ Database::~Database()
 
 void Database::open()
 {
+    m_meantOpen = true;
     m_db.close();
     m_sessionTimeoutSeconds = -1;
     m_transactionDepth = 0;
@@ -62,17 +64,31 @@ void Database::open()
         throw DbError::fromSqlError(m_db.lastError());
     if (backend() == DbBackend::Sqlite)
         configureSqlite();
+    ++m_openCount;
 }
 
 void Database::configureSqlite()
 {
+    m_statementDeadline = QDeadlineTimer(QDeadlineTimer::Forever);
+    SqliteHandle::configure(m_db, &m_statementDeadline);
     QSqlQuery pragma(m_db);
     if (!pragma.exec(QStringLiteral("PRAGMA foreign_keys = ON")))
         throw DbError::fromSqlError(pragma.lastError());
 }
 
+void Database::setStatementDeadline(int seconds)
+{
+    m_statementDeadline = QDeadlineTimer(qint64(seconds) * 1000);
+}
+
+void Database::clearStatementDeadline()
+{
+    m_statementDeadline = QDeadlineTimer(QDeadlineTimer::Forever);
+}
+
 void Database::close()
 {
+    m_meantOpen = false;
     m_db.close();
     m_transactionDepth = 0;
 }

@@ -2,6 +2,7 @@
 
 #include "SqlDialect.h"
 
+#include <QDeadlineTimer>
 #include <QSqlDatabase>
 #include <QString>
 
@@ -32,9 +33,15 @@ public:
     // connection wait for a writer. Throws DbError with the driver's text.
     void open();
     void close();
-    // Close and open again with the stored string (keep-alive after a lost connection).
+    // Close and open again with the stored string (after a lost connection).
     void reopen();
     bool isOpen() const;
+    // Opened and not closed by close(), yet not open: the driver closed it after its session
+    // was lost, or opening it again failed.
+    bool isLost() const { return m_meantOpen && !isOpen(); }
+    // Successful opens so far: a statement prepared under an earlier count belongs to a
+    // session that no longer exists.
+    int openCount() const { return m_openCount; }
 
     // For the administration tool, which creates new SQLite databases.
     void setCreateIfMissing(bool create) { m_createIfMissing = create; }
@@ -52,6 +59,12 @@ public:
     int sessionTimeoutSeconds() const { return m_sessionTimeoutSeconds; }
     void setSessionTimeoutSeconds(int seconds) { m_sessionTimeoutSeconds = seconds; }
 
+    // SQLite has no statement time-out of its own: until clearStatementDeadline(), a
+    // statement is stopped once `seconds` have passed. Waits for another connection's lock
+    // are bounded by the busy time-out (15 s). No effect on the server backends.
+    void setStatementDeadline(int seconds);
+    void clearStatementDeadline();
+
     // Depth of the Transaction objects open on this connection.
     int transactionDepth() const { return m_transactionDepth; }
     void setTransactionDepth(int depth) { m_transactionDepth = depth; }
@@ -66,4 +79,7 @@ private:
     bool m_createIfMissing = false;
     int m_sessionTimeoutSeconds = -1;
     int m_transactionDepth = 0;
+    int m_openCount = 0;
+    bool m_meantOpen = false;
+    QDeadlineTimer m_statementDeadline{QDeadlineTimer::Forever};
 };

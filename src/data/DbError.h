@@ -11,8 +11,18 @@ class QSqlError;
 class DbError : public AppError
 {
 public:
-    explicit DbError(QString message);
+    // ConnectionLost: the session is gone (server ended it, network cut, database file
+    // gone); the statement did not fail for what it asked.
+    enum class Kind { Statement, ConnectionLost };
+
+    explicit DbError(QString message, Kind kind = Kind::Statement);
 
     // The driver's text of a failed call, falling back to Qt's own description.
-    static DbError fromSqlError(const QSqlError &error);
+    static DbError fromSqlError(const QSqlError &error, Kind kind = Kind::Statement);
+
+    Kind kind() const { return m_kind; }
+    bool isConnectionLost() const { return m_kind == Kind::ConnectionLost; }
+
+private:
+    Kind m_kind;
 };

@@ -14,9 +14,9 @@ bool isNameChar(QChar c)
 
 namespace DbQuery {
 
-QSqlQuery run(Database &db, const QString &statement, const QVariantMap &params, int timeoutSeconds)
+QSqlQuery run(Database &db, const QString &statement, const QVariantMap &params, int timeoutSeconds, Retry retry)
 {
-    PreparedQuery query(db, statement, timeoutSeconds);
+    PreparedQuery query(db, statement, timeoutSeconds, retry);
     return std::move(query.run(params));
 }
 
@@ -59,6 +59,30 @@ QStringList placeholderNames(const QString &statement)
         }
     }
     return names;
+}
+
+bool isRead(const QString &statement)
+{
+    const qsizetype n = statement.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = statement.at(i);
+        if (c.isSpace() || c == u'(') {
+            ++i;
+        } else if (statement.mid(i, 2) == u"--") {
+            const qsizetype end = statement.indexOf(u'\n', i);
+            i = end < 0 ? n : end + 1;
+        } else if (statement.mid(i, 2) == u"/*") {
+            const qsizetype end = statement.indexOf(QStringLiteral("*/"), i + 2);
+            i = end < 0 ? n : end + 2;
+        } else {
+            break;
+        }
+    }
+    qsizetype end = i;
+    while (end < n && isNameChar(statement.at(end)))
+        ++end;
+    return QStringView(statement).mid(i, end - i).compare(u"select", Qt::CaseInsensitive) == 0;
 }
 
 } // namespace DbQuery

@@ -60,7 +60,9 @@ QSqlQuery run(Database &db, const QString &procedureName, const ProcedureArgs &a
         names << name;
         params.insert(QStringLiteral("p") + QString::number(names.size()), value);
     }
-    return DbQuery::run(db, db.dialect().procedureCall(procedureName, names), params, timeoutSeconds);
+    // A procedure may change data even where it is called as a select: never sent twice.
+    return DbQuery::run(db, db.dialect().procedureCall(procedureName, names), params, timeoutSeconds,
+                        DbQuery::Retry::Never);
 }
 
 } // namespace ProcedureCall

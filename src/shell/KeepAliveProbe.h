@@ -16,6 +16,8 @@ class KeepAliveProbe : public QObject
     Q_OBJECT
 
 public:
+    // Each probe's connection is named ConnectionName followed by a number of its own, so
+    // that a probe left hanging by KeepAlive::stop() never holds up the next one.
     static const QString ConnectionName;
     static constexpr int ProbeTimeoutSeconds = 60;
 
@@ -33,7 +35,10 @@ private:
     // Whether the server answers and, on PostgreSQL, the main connection's session still
     // exists there: one statement either way. Throws DbError when the server fails.
     bool mainSessionAnswers(qint64 mainSessionId);
+    void report(bool serverAnswered, const QString &failure);
 
     QString m_connectionString;
+    QString m_connectionName;
     std::unique_ptr<Database> m_db;
+    bool m_failing = false;
 };

@@ -22,3 +22,7 @@ pv_add_qtest(NAME tst_procedurecall
 pv_add_qtest(NAME tst_sqlserver
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_sqlserver.cpp
     LIBS pv_data)
+pv_add_qtest(NAME tst_connectionloss
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_connectionloss.cpp
+    LIBS pv_data pv_testsupport
+    FIXTURES postgres)

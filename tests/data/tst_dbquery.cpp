@@ -31,7 +31,10 @@ private slots:
     void textComparesWithoutCase_data() { TestDatabase::addBackendColumn(); }
     void textComparesWithoutCase();
     void postgresStatementTimeout();
+    void sqliteStatementTimeout();
     void sqliteReadHoldsNoLock();
+    void isRead_data();
+    void isRead();
 
 private:
     Database &live(DbBackend backend) { return backend == DbBackend::Sqlite ? m_sqlite->db() : m_postgres->db(); }
@@ -180,6 +183,57 @@ void tst_DbQuery::postgresStatementTimeout()
     QVERIFY_THROWS_EXCEPTION(DbError, DbQuery::run(db, QStringLiteral("select pg_sleep(3)"), {}, 1));
     QCOMPARE(DbQuery::scalar(db, QStringLiteral("select 1"), {}, 60).toInt(), 1);
     QCOMPARE(DbQuery::scalar(db, QStringLiteral("show statement_timeout")).toString(), QStringLiteral("30s"));
+}
+
+// SQLite has no time-out of its own: a statement running past its time-out is stopped, and
+// the next statement, with a time-out of its own, is not.
+void tst_DbQuery::sqliteStatementTimeout()
+{
+    Database &db = m_sqlite->db();
+    // Minutes of work for SQLite.
+    const QString endless = QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 2000000000) "
+                                           "select count(*) from n");
+    try {
+        DbQuery::scalar(db, endless, {}, 1);
+        QFAIL("the statement ran to its end");
+    } catch (const DbError &error) {
+        QVERIFY2(error.message().contains(QStringLiteral("interrupt")), qPrintable(error.message()));
+        QVERIFY(!error.isConnectionLost());
+    }
+    QVERIFY(db.isOpen());
+    const QString counting = QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 200000) "
+                                            "select count(*) from n");
+    QCOMPARE(DbQuery::scalar(db, counting, {}, 60).toInt(), 200000);
+    // Statements outside DbQuery are never bound by an earlier statement's deadline.
+    QSqlQuery plain(db.sqlDatabase());
+    QVERIFY(plain.exec(counting));
+    QVERIFY(plain.next());
+    QCOMPARE(plain.value(0).toInt(), 200000);
+}
+
+void tst_DbQuery::isRead_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<bool>("read");
+    QTest::newRow("select") << "select * from SY_User" << true;
+    QTest::newRow("upper case, blanks") << "\n  SELECT 1" << true;
+    QTest::newRow("in parentheses") << "(select 1) union (select 2)" << true;
+    QTest::newRow("after comments") << "-- users\n/* all */ select 1" << true;
+    QTest::newRow("insert") << "insert into SY_User (UserID) values (:id)" << false;
+    QTest::newRow("update") << "update SY_User set UserName = ''" << false;
+    QTest::newRow("delete") << "delete from SY_CloseFormInfo" << false;
+    QTest::newRow("procedure") << "EXEC P_SELECT_UserSysRight @rightRole = ?" << false;
+    QTest::newRow("longer word") << "selected" << false;
+    QTest::newRow("common table expression") << "with x as (delete from t returning *) select * from x" << false;
+    QTest::newRow("only a comment") << "-- select" << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+void tst_DbQuery::isRead()
+{
+    QFETCH(QString, statement);
+    QFETCH(bool, read);
+    QCOMPARE(DbQuery::isRead(statement), read);
 }
 
 // A finished read on the main connection must not keep a writer on another connection waiting.

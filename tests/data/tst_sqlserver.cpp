@@ -1,4 +1,5 @@
 #include "data/Database.h"
+#include "data/DbError.h"
 #include "data/DbQuery.h"
 #include "data/SqlDialect.h"
 
@@ -20,6 +21,7 @@ private slots:
     void minuteDiff();
     void fragments();
     void valuesRoundTrip();
+    void statementTimeout();
 
 private:
     std::unique_ptr<Database> m_db;
@@ -95,6 +97,18 @@ void tst_SqlServer::valuesRoundTrip()
     QSqlQuery top = DbQuery::run(*m_db, m_db->dialect().firstRows(1, QStringLiteral("select name from #pv order by name")));
     QVERIFY(top.next());
     QVERIFY(!top.next());
+}
+
+// The ODBC query time-out stops a statement that runs longer; the connection stays usable.
+void tst_SqlServer::statementTimeout()
+{
+    try {
+        DbQuery::execute(*m_db, QStringLiteral("waitfor delay '00:00:05'"), {}, 1);
+        QFAIL("the statement outlived its time-out");
+    } catch (const DbError &error) {
+        QVERIFY(!error.isConnectionLost());
+    }
+    QCOMPARE(DbQuery::scalar(*m_db, QStringLiteral("select 1")).toInt(), 1);
 }
 
 QTEST_GUILESS_MAIN(tst_SqlServer)

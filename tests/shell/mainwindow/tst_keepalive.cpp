@@ -8,6 +8,8 @@
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
 #include <optional>
@@ -23,9 +25,12 @@ private slots:
     void tickWhileProbeRunsStartsNoSecondProbe();
     void stopJoinsTheThreadAndDropsItsConnection_data() { TestDatabase::addBackendColumn(); }
     void stopJoinsTheThreadAndDropsItsConnection();
+    void stopLeavesAProbeHungOnAStalledServer();
     void reopensTheMainConnectionTheServerEnded();
     void reopensWhenTheServerEndedEverySession();
+    void sessionReopenedByAStatementIsNotReopenedAgain();
     void unreachableServerFailsSilently();
+    void reopensTheMainConnectionWhenTheDatabaseIsBack();
 };
 
 namespace {
@@ -44,6 +49,12 @@ void terminateBackend(Database &admin, qint64 pid)
                                  {{QStringLiteral("pid"), pid}})
                      .toInt(),
                  0);
+}
+
+// The connections of keep-alive probes that exist now.
+QStringList probeConnections()
+{
+    return QSqlDatabase::connectionNames().filter(KeepAliveProbe::ConnectionName);
 }
 
 // A test database, the main connection to it and the keep-alive service on it.
@@ -125,12 +136,44 @@ void tst_KeepAlive::stopJoinsTheThreadAndDropsItsConnection()
         KeepAlive keepAlive(*mainDb);
         keepAlive.start();
         keepAlive.tick();
-        QTRY_VERIFY(QSqlDatabase::contains(KeepAliveProbe::ConnectionName));
+        QTRY_COMPARE(probeConnections().size(), 1);
         // Destroyed while a probe may still run: the destructor waits for it.
         keepAlive.tick();
     }
-    QVERIFY(!QSqlDatabase::contains(KeepAliveProbe::ConnectionName));
+    QVERIFY(probeConnections().isEmpty());
     QVERIFY(mainDb->isOpen());
+}
+
+// A server that accepts the probe's connection and never answers: closing the window must
+// not wait for it, and the next keep-alive service is not held up by the abandoned probe.
+void tst_KeepAlive::stopLeavesAProbeHungOnAStalledServer()
+{
+    QTcpServer stalled;
+    QVERIFY(stalled.listen(QHostAddress::LocalHost));
+    const QString stalledText = QStringLiteral("Provider=PostgreSQL;Host=127.0.0.1;Port=%1;Database=site;User ID=palvenor;"
+                                               "Password=x;SSL Mode=disable;Connect Timeout=0")
+                                    .arg(stalled.serverPort());
+    Database stalledMain(stalledText, QStringLiteral("stalledmain"));
+    {
+        KeepAlive keepAlive(stalledMain);
+        keepAlive.tick();
+        QTRY_VERIFY(stalled.hasPendingConnections());
+        QVERIFY(keepAlive.isProbeRunning());
+        keepAlive.stop();
+        QVERIFY(!keepAlive.isProbeRunning());
+        QCOMPARE(probeConnections().size(), 1); // still waiting for the server
+    }
+
+    Service other(DbBackend::Sqlite);
+    QCOMPARE(other.probe(), std::optional<bool>(true));
+    other.keepAlive.stop();
+    QCOMPARE(probeConnections().size(), 1);
+
+    // The server goes: the abandoned probe's call returns, and its connection is dropped.
+    while (QTcpSocket *socket = stalled.nextPendingConnection())
+        socket->abort();
+    stalled.close();
+    QTRY_VERIFY_WITH_TIMEOUT(probeConnections().isEmpty(), 20000);
 }
 
 void tst_KeepAlive::reopensTheMainConnectionTheServerEnded()
@@ -176,6 +219,22 @@ void tst_KeepAlive::reopensWhenTheServerEndedEverySession()
     QCOMPARE(service.probe(), std::optional<bool>(true));
 }
 
+// A window's statement found the main session gone and reopened the connection: the probe
+// then looks at the new session and does not reopen it once more.
+void tst_KeepAlive::sessionReopenedByAStatementIsNotReopenedAgain()
+{
+    Service service(DbBackend::Postgres);
+    service.keepAlive.start();
+    QCOMPARE(service.nextResult(), std::optional<bool>(true));
+
+    terminateBackend(service.test.db(), backendPid(*service.mainDb));
+    const qint64 newPid = backendPid(*service.mainDb);
+    const int opens = service.mainDb->openCount();
+    QCOMPARE(service.probe(), std::optional<bool>(true));
+    QCOMPARE(service.mainDb->openCount(), opens);
+    QCOMPARE(backendPid(*service.mainDb), newPid);
+}
+
 void tst_KeepAlive::unreachableServerFailsSilently()
 {
     Service service(DbBackend::Sqlite);
@@ -187,6 +246,25 @@ void tst_KeepAlive::unreachableServerFailsSilently()
     QCOMPARE(service.probe(), std::optional<bool>(false));
     QVERIFY(!service.mainDb->isOpen());
     QCOMPARE(service.probe(), std::optional<bool>(false));
+}
+
+// After an outage longer than one probe the main connection stays closed: the first probe
+// that reaches the database again opens it.
+void tst_KeepAlive::reopensTheMainConnectionWhenTheDatabaseIsBack()
+{
+    Service service(DbBackend::Sqlite);
+    const QString file = service.mainDb->sqlDatabase().databaseName();
+    const QString away = file + QStringLiteral(".away");
+    service.keepAlive.stop();
+    QVERIFY(QFile::rename(file, away));
+    QCOMPARE(service.probe(), std::optional<bool>(false));
+    QVERIFY(!service.mainDb->isOpen());
+
+    QVERIFY(QFile::rename(away, file));
+    QCOMPARE(service.probe(), std::optional<bool>(false)); // found closed, and opened again
+    QVERIFY(service.mainDb->isOpen());
+    QCOMPARE(DbQuery::scalar(*service.mainDb, QStringLiteral("select count(*) from SY_User")).toInt(), 0);
+    QCOMPARE(service.probe(), std::optional<bool>(true));
 }
 
 QTEST_GUILESS_MAIN(tst_KeepAlive)
