@@ -18,8 +18,6 @@ struct PvHost
 
 namespace {
 
-PluginHost *g_currentHost = nullptr;
-
 QString fromHostText(const char16_t *text)
 {
     return text ? QString::fromUtf16(text) : QString();
@@ -52,7 +50,7 @@ int32_t hostLaunchModule(PvHost *host, const PvLaunchRecord *record)
     values.formPara = fromHostText(record->formPara);
     for (const char16_t *para : record->formParas)
         values.formParas.append(fromHostText(para));
-    const PluginHost::LaunchResult result = host->owner->launch(values, LaunchIdentity::fromLogin());
+    const PluginHost::LaunchResult result = host->owner->launch(values, LaunchIdentity::of(host->owner->login()));
     return result == PluginHost::LaunchResult::Called ? 1 : 0;
 }
 
@@ -109,8 +107,9 @@ int toPluginAnswer(MessageAnswer answer)
 
 } // namespace
 
-PluginHost::PluginHost(QMdiArea *mdiArea, QObject *messageReceiver, QObject *parent)
+PluginHost::PluginHost(const LoginContext &login, QMdiArea *mdiArea, QObject *messageReceiver, QObject *parent)
     : QObject(parent)
+    , m_login(login)
     , m_mdiArea(mdiArea)
     , m_messageReceiver(messageReceiver)
     , m_context(new PvHost{this})
@@ -124,20 +123,11 @@ PluginHost::PluginHost(QMdiArea *mdiArea, QObject *messageReceiver, QObject *par
     m_interface.launchModule = hostLaunchModule;
     m_interface.passwordHashText = hostPasswordHashText;
     m_interface.showMessage = hostShowMessage;
-    if (!g_currentHost)
-        g_currentHost = this;
 }
 
 PluginHost::~PluginHost()
 {
-    if (g_currentHost == this)
-        g_currentHost = nullptr;
     delete m_context;
-}
-
-PluginHost *PluginHost::current()
-{
-    return g_currentHost;
 }
 
 PluginHost::LaunchResult PluginHost::launch(const LaunchValues &values, const LaunchIdentity &identity)
