@@ -2,6 +2,7 @@
 
 #include "LaunchValues.h"
 #include "ModuleCatalog.h"
+#include "RowReader.h"
 
 #include <QString>
 
@@ -10,7 +11,6 @@
 class Database;
 class MemTable;
 class QWidget;
-class RowReader;
 struct LoginContext;
 
 // The launch seam: what every window of the shell needs of the main window to open a

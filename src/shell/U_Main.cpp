@@ -304,6 +304,7 @@ void TfrmMain::LoginSucceeded(const QString &fuserID, const QString &fuserName, 
     m_menuAutoup->setVisible(true);
     m_statusText->setText(username() + u' ' + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm"))
                           + QStringLiteral("登录"));
+    scheduleFormShow();
 }
 
 void TfrmMain::showEvent(QShowEvent *event)
