@@ -18,7 +18,8 @@ struct LoginContext;
 // plug-in host, login context, module catalogue) and hands it by reference to the
 // navigation bar and to every desk and dialog it opens; no window reaches the main window
 // otherwise. A widget test hands a window a small fake that implements the six virtual
-// functions and records what was launched and which tabs were asked for.
+// functions and records what was launched and which tabs were asked for
+// (tests/common/FakeLauncher.h).
 //
 //     TfrmFlowDeskMain::TfrmFlowDeskMain(ModuleLauncher &launcher, QWidget *parent)
 //         : QWidget(parent), m_launcher(launcher) {}
