@@ -81,7 +81,7 @@ bool writeFile(const QString &path, const QByteArray &content, const QDateTime &
 // so that the dialog's start timer is off.
 double runCommonFiles(LoginTestOwner &owner)
 {
-    TfrmFileUpdateProcess dialog(owner);
+    TfrmFileUpdateProcess dialog(owner, QStringLiteral("nobody"));
     dialog.UpdateModuleFiles();
     return BenchTiming::timeMs([&] { dialog.UpdateCommonFiles(); });
 }
@@ -97,7 +97,6 @@ void benchCheck(DbBackend backend)
             qFatal("cannot write %s", qPrintable(fileName(i)));
     }
     LoginTestOwner owner(db);
-    owner.userID = QStringLiteral("nobody");
 
     QList<double> checkMs;
     QList<double> queryMs;
@@ -192,7 +191,6 @@ void benchUpdate(DbBackend backend, const QList<QByteArray> &contents, const Cop
     for (int round = 0; round < rounds; ++round) {
         TempProgramFolder folder;
         LoginTestOwner owner(db);
-        owner.userID = QStringLiteral("nobody");
         updateMs << runCommonFiles(owner);
         if (QDir(folder.path()).entryList(QDir::Files).size() != writtenFiles)
             qFatal("the update did not write every file");

@@ -48,7 +48,7 @@ PermissionView::PermissionView(const HostClient &host, const LaunchArgs &args, Q
 
 bool PermissionView::mayOpen(const QString &userId)
 {
-    return userId.trimmed().compare(QLatin1String("ADMIN"), Qt::CaseInsensitive) == 0;
+    return PermissionRules::isAdministrator(userId);
 }
 
 void PermissionView::loadUsers()

@@ -2,10 +2,11 @@
 
 #include <QString>
 
-// The process-wide record of the logged-in user: filled by the login and again by the main
-// window after the login dialog closes; read by the catalogue and permission queries, the
-// desks, the messages and every plug-in launch. Lives from the login to the end of the
-// process. User-interface thread only: background work takes copies of what it needs.
+// The logged-in user and the connection string handed to every plug-in. The main window's
+// launch seam holds the one record (ModuleLauncher::login()); it is written only on the
+// main window's login success path and read everywhere else: the catalogue and permission
+// queries, the desks, the messages and every plug-in launch. Empty until a login succeeds.
+// User-interface thread only: background work takes copies of what it needs.
 struct LoginContext
 {
     QString userId;           // account id as typed, trimmed; "ADMIN" for the maintenance account
@@ -14,5 +15,3 @@ struct LoginContext
     bool canDesign = false;   // design right (SY_User.CanDesign, then the main window's check)
     QString connectionString; // the ADO connection string from the link server, passed to every plug-in
 };
-
-LoginContext &loginContext();

@@ -60,4 +60,15 @@ bool holdsDirectRight(Database &db, const QString &userId, const QString &module
         == 1;
 }
 
+bool isAdministrator(const QString &userId)
+{
+    // ASCII upper-casing only, as the suite's other programs compare it: "admın" is somebody else.
+    QString upper = userId.trimmed();
+    for (QChar &c : upper) {
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - (u'a' - u'A'));
+    }
+    return upper == QLatin1String("ADMIN");
+}
+
 } // namespace PermissionRules

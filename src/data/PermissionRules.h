@@ -34,4 +34,9 @@ QString directRightOnModuleKey(const SqlDialect &dialect, const QString &userPar
 // True when the user holds a direct right on the module key (sbID). DbError on failure.
 bool holdsDirectRight(Database &db, const QString &userId, const QString &moduleKey);
 
+// The administrator of the suite is the user "ADMIN", in any ASCII letter case, surrounding
+// blanks ignored (the maintenance account logs in as "ADMIN" as well). The one rule for
+// every command and form that only the administrator may use.
+bool isAdministrator(const QString &userId);
+
 } // namespace PermissionRules

@@ -10,7 +10,7 @@ class Database;
 //
 //     class TfrmMain : public QMainWindow, public LoginOwner { ... };
 //     Tfrmlogon login(*this, this);     // sets frmColse to 999
-//     if (login.exec() == QDialog::Accepted) { userID = login.fuserID.trimmed(); ... }
+//     if (login.exec() == QDialog::Accepted) LoginSucceeded(login.fuserID, login.fuserName, ...);
 //
 // Every function is called on the user-interface thread while the dialog runs.
 class LoginOwner
@@ -21,10 +21,6 @@ public:
 
     // The main window's open database connection; the dialogs run their queries on it.
     virtual Database &loginDatabase() = 0;
-    // The main window's userID. The login sets it before the module-file update starts;
-    // the update's phase 1 reads the user whose module files it brings up to date here.
-    virtual QString mainUserID() const = 0;
-    virtual void setMainUserID(const QString &userId) = 0;
     // frmColse := closeState (the login dialog sets CloseStateNotLoggedIn at its creation).
     virtual void setFrmColse(qint32 closeState) = 0;
     // Minimizes the main window, so that the minimized login dialog can be restored

@@ -35,10 +35,11 @@ QStringList firstColumn(QSqlQuery query)
 
 } // namespace
 
-TfrmFileUpdateProcess::TfrmFileUpdateProcess(LoginOwner &owner, QWidget *parent)
+TfrmFileUpdateProcess::TfrmFileUpdateProcess(LoginOwner &owner, const QString &userId, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_ui(std::make_unique<Ui::TfrmFileUpdateProcess>())
     , m_owner(owner)
+    , m_userId(userId)
     , m_updater(std::make_unique<ModuleFileUpdater>(owner.loginDatabase()))
     , m_statusPanel(new QLabel(QStringLiteral("正在检查是否有文件需要更新..."), this))
 {
@@ -78,7 +79,7 @@ bool TfrmFileUpdateProcess::UpdateModuleFiles()
     Timer1.stop();
     try {
         const QStringList files = firstColumn(
-            ModuleFileQueries::moduleFilesOfUser(m_owner.loginDatabase(), m_owner.mainUserID().trimmed()));
+            ModuleFileQueries::moduleFilesOfUser(m_owner.loginDatabase(), m_userId.trimmed()));
         for (int i = 0; i < files.size(); ++i) {
             showFileProgress(i + 1, int(files.size()), files.at(i));
             UpdateFile(files.at(i));

@@ -15,8 +15,8 @@ class TfrmFileUpdateProcess;
 }
 
 // The progress dialog "文件更新进度" that brings the module files of PV_FileUpdate up to
-// date after a login. The login creates it with itself as parent, shows it modally and
-// frees it; it has set the main window's user id before, which phase 1 reads.
+// date after a login. The login creates it with itself as parent and the user who logs
+// in, shows it modally and frees it.
 //
 // One second after creation (Timer1) phase 1 writes the files of the modules the user
 // may open, then phase 2 the common files. When phase 1 succeeded the dialog closes with
@@ -31,13 +31,14 @@ class TfrmFileUpdateProcess : public QDialog
     Q_OBJECT
 
 public:
-    explicit TfrmFileUpdateProcess(LoginOwner &owner, QWidget *parent = nullptr);
+    // userId: the user whose module files phase 1 brings up to date.
+    TfrmFileUpdateProcess(LoginOwner &owner, const QString &userId, QWidget *parent = nullptr);
     ~TfrmFileUpdateProcess() override;
 
     // Brings one file up to date; true when it wrote the file. A failure shows
     // "读取文件" + name + "失败!" and gives false.
     bool UpdateFile(const QString &fileName);
-    // Phase 1: the module files of the main window's user. False after an error.
+    // Phase 1: the module files of the user. False after an error.
     bool UpdateModuleFiles();
     // Phase 2: the common files ("公用"), report templates left out. False after an error.
     bool UpdateCommonFiles();
@@ -54,6 +55,7 @@ private:
 
     std::unique_ptr<Ui::TfrmFileUpdateProcess> m_ui;
     LoginOwner &m_owner;
+    QString m_userId;
     std::unique_ptr<ModuleFileUpdater> m_updater;
     QLabel *m_statusPanel;
     QTimer Timer1;

@@ -4,7 +4,6 @@
 #include "LoginQueries.h"
 #include "U_FileUpdateProcess.h"
 #include "app/DeploymentSettings.h"
-#include "app/LoginContext.h"
 #include "app/SystemSettings.h"
 #include "app/TiShiParams.h"
 #include "data/PasswordHash.h"
@@ -92,13 +91,9 @@ void Tfrmlogon::long_btnClick()
         refuseLogin();
         return;
     }
-    LoginContext &context = loginContext();
-    context.userId = fuserID;
     fuserName = user->userName;
-    context.userName = fuserName;
-    context.superAdmin = user->superAdmin;
-    if (user->canDesign)
-        context.canDesign = *user->canDesign;
+    fSuperAdmin = user->superAdmin;
+    fCanDesign = user->canDesign;
     if (autoUpdate)
         runFileUpdate(fuserID);
     LoginQueries::insertLoginLog(db, {fuserID, fuserName, GetLocalIP().trimmed(), GetNetbiosMac().trimmed()});
@@ -149,8 +144,7 @@ void Tfrmlogon::loginAsMaintenance(bool autoUpdate)
 
 void Tfrmlogon::runFileUpdate(const QString &userId)
 {
-    m_owner.setMainUserID(userId);
-    TfrmFileUpdateProcess update(m_owner, this);
+    TfrmFileUpdateProcess update(m_owner, userId, this);
     update.exec();
 }
 

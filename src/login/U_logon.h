@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class LoginOwner;
 
@@ -17,8 +18,9 @@ class Tfrmlogon;
 // TiShi.INI.
 //
 // Accepted means logged in: fuserID and fuserName name the user (both "ADMIN" for the
-// maintenance account), the login context holds the user, and the owner's userID was set
-// when the module files were brought up to date. Any other result: nobody logged in.
+// maintenance account), fSuperAdmin and fCanDesign hold the flags of the user's row, and
+// the owner makes them its login context. Any other result: nobody logged in. The dialog
+// itself writes no login context.
 //
 // The typed password leaves the password box only as its hash text (fPassWord); the box
 // is cleared after every try.
@@ -36,6 +38,11 @@ public:
     QString fuserName;
     // The password hash text of the typed password; empty text for an empty box.
     QString fPassWord;
+    // super_admin of the user's row; false for the maintenance account.
+    bool fSuperAdmin = false;
+    // CanDesign of the user's row; none when SY_User has no such column, and for the
+    // maintenance account.
+    std::optional<bool> fCanDesign;
 
     // The login action of the login button and of Enter in the password box. A database
     // error escapes to the caller (the button's guard shows it; the dialog stays open).

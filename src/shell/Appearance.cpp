@@ -2,13 +2,11 @@
 
 #include "LookAndFeel.h"
 #include "NavBar.h"
-#include "app/LoginContext.h"
 #include "app/SystemSettings.h"
 #include "app/TranslationFile.h"
-#include "data/DbQuery.h"
+#include "data/MainWindowQueries.h"
 
 #include <QFont>
-#include <QSqlQuery>
 #include <QWidget>
 
 #include <algorithm>
@@ -21,22 +19,12 @@ constexpr float highDpiScale = 1.5f;
 
 } // namespace
 
-AppearanceSettings &AppearanceSettings::current()
-{
-    static AppearanceSettings settings;
-    return settings;
-}
-
 qint32 GetStyleFontSize(Database &db, const QString &styleCode)
 {
     qint32 size = minimumFontSize;
-    QSqlQuery query = DbQuery::run(db, QStringLiteral("select fontSize from SD_ErpStyleParam where StyleCode = :StyleCode"),
-                                   {{QStringLiteral("StyleCode"), styleCode}});
-    if (query.next()) {
-        const qint32 tableSize = query.value(0).toInt();
-        if (tableSize > minimumFontSize)
-            size = tableSize;
-    }
+    const std::optional<qint32> tableSize = MainWindowQueries::styleFontSize(db, styleCode);
+    if (tableSize && *tableSize > minimumFontSize)
+        size = *tableSize;
     ReadIniFontSize(size);
     return std::max(size, minimumFontSize);
 }
@@ -51,16 +39,17 @@ qint32 StartupFontSize(Database &db, float scale)
     return scale <= highDpiScale ? GetStyleFontSize(db, QStringLiteral("01")) : highDpiFontSize;
 }
 
-void SaveWindowSet(const AppearanceSettings &settings)
+void SaveWindowSet(const AppearanceSettings &settings, bool design)
 {
-    SystemSettings::saveWindowSettings({loginContext().canDesign, settings.skin, settings.grid, settings.fFontSize});
+    SystemSettings::saveWindowSettings({design, settings.skin, settings.grid, settings.fFontSize});
 }
 
-void InitAppearance(Database &db, float scale, const QList<QWidget *> &fontTargets, NavBar *navBar)
+void InitAppearance(AppearanceSettings &settings, Database &db, float scale, const QList<QWidget *> &fontTargets,
+                    NavBar *navBar)
 {
-    AppearanceSettings &settings = AppearanceSettings::current();
+    const qint32 fontSize = StartupFontSize(db, scale);
     settings.fScale = scale;
-    settings.fFontSize = StartupFontSize(db, scale);
+    settings.fFontSize = fontSize;
     for (QWidget *widget : fontTargets) {
         QFont font = widget->font();
         font.setPointSize(settings.fFontSize);

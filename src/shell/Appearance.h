@@ -8,9 +8,9 @@ class NavBar;
 class QString;
 class QWidget;
 
-// The appearance settings of the running shell, shared by the main window and the
-// system parameter dialog. skin and grid come from SYSTEMSET.INI; the shell keeps them,
-// with the design right of the login context, for the modules, which read them from the file.
+// The appearance settings of the running shell, owned by the main window and handed to
+// the system parameter dialog. skin and grid come from SYSTEMSET.INI; the shell keeps them,
+// with the design right of the login, for the modules, which read them from the file.
 struct AppearanceSettings
 {
     bool skin = true;
@@ -19,11 +19,6 @@ struct AppearanceSettings
     qint32 fFontSize = 0;
     // Vertical DPI of the screen / 96.
     float fScale = 1.0f;
-    // Handed to the system parameter dialog and back.
-    qint32 fontSizeExchange = 0;
-
-    // The one record of the process.
-    static AppearanceSettings &current();
 };
 
 // Style table value (StyleCode bound) when above 9, then the file's 字体大小 when
@@ -35,13 +30,13 @@ void ReadIniFontSize(qint32 &size);
 // table's "01" with the file's value.
 qint32 StartupFontSize(Database &db, float scale);
 
-// Writes design (the login context's design right), skin and grid under 窗口设置 of
-// SYSTEMSET.INI, and 字体大小 when fFontSize is above 8; only when the file exists (it is
-// not created here).
-void SaveWindowSet(const AppearanceSettings &settings = AppearanceSettings::current());
+// Writes design, skin and grid under 窗口设置 of SYSTEMSET.INI, and 字体大小 when fFontSize
+// is above 8; only when the file exists (it is not created here).
+void SaveWindowSet(const AppearanceSettings &settings, bool design);
 
-// After the login: fScale and fFontSize of the current settings from the scale and the
-// style table, the font size on the given controls and the navigation bar, and Qt's
-// Chinese texts when devchs.ini exists. A failing style query throws before any control
-// is touched.
-void InitAppearance(Database &db, float scale, const QList<QWidget *> &fontTargets, NavBar *navBar);
+// After the login: fScale and fFontSize of the settings from the scale and the style
+// table, the font size on the given controls and the navigation bar, and Qt's Chinese
+// texts when devchs.ini exists. A failing style query throws before the settings or any
+// control are touched.
+void InitAppearance(AppearanceSettings &settings, Database &db, float scale, const QList<QWidget *> &fontTargets,
+                    NavBar *navBar);

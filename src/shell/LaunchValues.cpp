@@ -16,8 +16,7 @@ LaunchValues LaunchValues::fromRecord(const RowReader &row)
     return values;
 }
 
-LaunchIdentity LaunchIdentity::fromLogin()
+LaunchIdentity LaunchIdentity::of(const LoginContext &login)
 {
-    const LoginContext &login = loginContext();
     return {login.userId, login.userName, login.connectionString};
 }

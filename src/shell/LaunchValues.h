@@ -4,6 +4,7 @@
 #include <QStringList>
 
 class RowReader;
+struct LoginContext;
 
 // The values of one module launch: a launch record's columns, or the explicit arguments
 // of InitDllEvt.
@@ -29,6 +30,6 @@ struct LaunchIdentity
     QString userName;
     QString connectionString;
 
-    // The logged-in user and the connection string of the login context.
-    static LaunchIdentity fromLogin();
+    // The logged-in user and the connection string of a login context.
+    static LaunchIdentity of(const LoginContext &login);
 };

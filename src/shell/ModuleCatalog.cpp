@@ -1,6 +1,7 @@
 #include "ModuleCatalog.h"
 
 #include "NavBarContent.h"
+#include "RowReader.h"
 #include "data/MemTable.h"
 #include "data/ModuleCatalogQueries.h"
 #include "data/QueryHelpers.h"
@@ -60,4 +61,39 @@ void ModuleCatalog::AddNavBarModules(ModuleCatalogQueries::NavigationItems &item
             continue;
         content.addItem(group, modules.value(QStringLiteral("FormName")).toString().trimmed(), *record);
     }
+}
+
+std::optional<CatalogueModule> ModuleCatalog::moduleAt(MemTable &CDS1, int recNo)
+{
+    if (!CDS1.setRecNo(recNo))
+        return std::nullopt;
+    const RowReader row(CDS1);
+    CatalogueModule module;
+    module.recNo = recNo;
+    module.sbId = row.text(QStringLiteral("sbID")).trimmed();
+    module.moduleId = row.text(QStringLiteral("ModuleId")).trimmed();
+    module.moduleSubId = row.text(QStringLiteral("modulesubid")).trimmed();
+    module.launch = LaunchValues::fromRecord(row);
+    return module;
+}
+
+std::optional<CatalogueModule> ModuleCatalog::find(MemTable &CDS1, const QStringList &fields, const QStringList &values)
+{
+    QList<int> indexes;
+    for (const QString &field : fields) {
+        const int index = CDS1.fieldIndex(field);
+        if (index < 0)
+            return std::nullopt;
+        indexes.append(index);
+    }
+    const int position = CDS1.recNo();
+    for (CDS1.first(); !CDS1.eof(); CDS1.next()) {
+        bool matches = true;
+        for (qsizetype i = 0; i < indexes.size() && matches; ++i)
+            matches = CDS1.value(indexes.at(i)).toString().trimmed() == values.value(i);
+        if (matches)
+            return moduleAt(CDS1, CDS1.recNo());
+    }
+    CDS1.setRecNo(position);
+    return std::nullopt;
 }

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "LaunchValues.h"
+
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
+#include <optional>
 #include <utility>
 
 class Database;
@@ -12,6 +16,17 @@ class NavBarContent;
 namespace ModuleCatalogQueries {
 class NavigationItems;
 }
+
+// One row of the module catalogue, as the windows that open modules read it: its record
+// number, its keys and its launch values, every text without surrounding blanks.
+struct CatalogueModule
+{
+    int recNo = 0;
+    QString sbId;
+    QString moduleId;
+    QString moduleSubId;
+    LaunchValues launch; // launch.formName is the module's caption
+};
 
 // The module catalogue CDS1 (every module the user may open, one launch record per
 // right) and the navigation bar built from the same rights. No widgets.
@@ -27,6 +42,14 @@ public:
     // The user's systems (P_SELECT_UserSysRight) as groups, each with its valid modules as
     // items whose tag is the module's record number in CDS1. CDS1 keeps its position.
     static void buildNavBar(Database &db, const QString &userId, MemTable &CDS1, NavBarContent &content);
+
+    // Moves CDS1 to the record number and reads its row; none outside the catalogue.
+    static std::optional<CatalogueModule> moduleAt(MemTable &CDS1, int recNo);
+    // The first row whose fields, without surrounding blanks (fixed-width columns come back
+    // padded on some backends), equal the values exactly, letter case included. CDS1 is left
+    // on the row found, as a locate leaves it; it keeps its position when none is found,
+    // also when a field does not exist (a catalogue that was never filled).
+    static std::optional<CatalogueModule> find(MemTable &CDS1, const QStringList &fields, const QStringList &values);
 
 private:
     using ModuleKey = std::pair<QString, QString>; // trimmed ModuleId, modulesubid

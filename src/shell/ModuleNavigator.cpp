@@ -1,25 +1,24 @@
 #include "ModuleNavigator.h"
 
 #include "ModuleCatalog.h"
+#include "ModuleLauncher.h"
 #include "NavBar.h"
-#include "RowReader.h"
-#include "data/MemTable.h"
+#include "app/LoginContext.h"
 #include "platform/EventGuard.h"
 
-ModuleNavigator::ModuleNavigator(Database &db, MemTable &CDS1, NavBar *navBar, QObject *parent)
+ModuleNavigator::ModuleNavigator(ModuleLauncher &launcher, NavBar *navBar, QObject *parent)
     : QObject(parent)
-    , m_db(db)
-    , m_catalog(CDS1)
+    , m_launcher(launcher)
     , m_navBar(navBar)
 {
     connect(m_navBar, &NavBar::itemClicked, this,
             [this](int item) { guarded(m_navBar, [&] { NavBarItemClick(item); }); });
 }
 
-void ModuleNavigator::InitNavBar(const QString &userId, qint32 fontSize)
+void ModuleNavigator::InitNavBar(qint32 fontSize)
 {
     NavBarContent content;
-    ModuleCatalog::buildNavBar(m_db, userId, m_catalog, content);
+    ModuleCatalog::buildNavBar(m_launcher.database(), m_launcher.login().userId, m_launcher.CDS1(), content);
     const NavBar::UpdateLocker locker(*m_navBar);
     m_navBar->setFontSize(fontSize);
     m_navBar->setContent(std::move(content));
@@ -29,8 +28,9 @@ void ModuleNavigator::NavBarItemClick(int item)
 {
     if (item < 0 || item >= m_navBar->content().itemCount())
         return;
-    if (!m_catalog.setRecNo(m_navBar->content().item(item).tag))
+    const std::optional<CatalogueModule> module = m_launcher.moduleAt(m_navBar->content().item(item).tag);
+    if (!module)
         return;
-    const RowReader row(m_catalog);
-    emit moduleChosen(LaunchValues::fromRecord(row), row.text(QStringLiteral("sbID")).trimmed());
+    m_launcher.InitDllEvt(module->launch);
+    m_launcher.ChgForm(module->sbId, module->launch.formName);
 }

@@ -40,6 +40,24 @@ int ModuleTabBar::indexOfCaption(const QString &caption) const
     return -1;
 }
 
+int ModuleTabBar::maxCaptionWidth() const
+{
+    return fontMetrics().horizontalAdvance(QChar(u'模')) * MaxCaptionCharacters;
+}
+
+QString ModuleTabBar::shownCaption(int index) const
+{
+    return fontMetrics().elidedText(tabText(index), Qt::ElideRight, maxCaptionWidth());
+}
+
+void ModuleTabBar::tabInserted(int index)
+{
+    QTabBar::tabInserted(index);
+    // Only a cut caption needs its full text shown on hover.
+    if (shownCaption(index) != tabText(index))
+        setTabToolTip(index, tabText(index));
+}
+
 bool ModuleTabBar::showsCloseMark(int index) const
 {
     return index >= 0 && index == currentIndex() && tabText(index) != NoCloseCaption;
@@ -57,7 +75,7 @@ QRect ModuleTabBar::closeMarkRect(int index) const
 QSize ModuleTabBar::tabSizeHint(int index) const
 {
     const QFontMetrics metrics = fontMetrics();
-    const int width = ActiveCaptionLeft + metrics.horizontalAdvance(tabText(index)) + CaptionGap + CloseMarkOffset;
+    const int width = ActiveCaptionLeft + metrics.horizontalAdvance(shownCaption(index)) + CaptionGap + CloseMarkOffset;
     return QSize(width, CaptionTop + metrics.height() + BottomPadding);
 }
 
@@ -83,12 +101,12 @@ void ModuleTabBar::paintEvent(QPaintEvent *)
             painter.setPen(QColor(ShellColors::ActiveTabBorder));
             painter.drawRect(tab.adjusted(0, 0, -1, -1));
             painter.setPen(QColor(ShellColors::ActiveTabText));
-            painter.drawText(tab.left() + ActiveCaptionLeft, baseline + CaptionTop, tabText(i));
+            painter.drawText(tab.left() + ActiveCaptionLeft, baseline + CaptionTop, shownCaption(i));
             if (showsCloseMark(i))
                 painter.drawText(tab.right() + 1 - CloseMarkOffset, baseline + CloseMarkTop, CloseMark);
         } else {
             painter.setPen(QColor(ShellColors::TabText));
-            painter.drawText(tab.left() + CaptionLeft, baseline + CaptionTop, tabText(i));
+            painter.drawText(tab.left() + CaptionLeft, baseline + CaptionTop, shownCaption(i));
         }
     }
 }

@@ -31,8 +31,6 @@ struct PvHost
 
 namespace {
 
-PluginHost *g_currentHost = nullptr;
-
 QString fromHostText(const char16_t *text)
 {
     return text ? QString::fromUtf16(text) : QString();
@@ -109,7 +107,7 @@ int32_t hostLaunchModule(PvHost *host, const PvLaunchRecord *record)
     values.formPara = fromHostText(known->formPara);
     for (const char16_t *para : known->formParas)
         values.formParas.append(fromHostText(para));
-    const PluginHost::LaunchResult result = owner->launch(values, LaunchIdentity::fromLogin());
+    const PluginHost::LaunchResult result = owner->launch(values, LaunchIdentity::of(owner->login()));
     return result == PluginHost::LaunchResult::Called ? 1 : 0;
 }
 
@@ -167,8 +165,9 @@ int toPluginAnswer(MessageAnswer answer)
 
 } // namespace
 
-PluginHost::PluginHost(QMdiArea *mdiArea, QObject *messageReceiver, QObject *parent)
+PluginHost::PluginHost(const LoginContext &login, QMdiArea *mdiArea, QObject *messageReceiver, QObject *parent)
     : QObject(parent)
+    , m_login(login)
     , m_mdiArea(mdiArea)
     , m_messageReceiver(messageReceiver)
     , m_context(new PvHost) // never freed: see PvHost
@@ -183,14 +182,10 @@ PluginHost::PluginHost(QMdiArea *mdiArea, QObject *messageReceiver, QObject *par
     functions.launchModule = hostLaunchModule;
     functions.passwordHashText = hostPasswordHashText;
     functions.showMessage = hostShowMessage;
-    if (!g_currentHost)
-        g_currentHost = this;
 }
 
 PluginHost::~PluginHost()
 {
-    if (g_currentHost == this)
-        g_currentHost = nullptr;
     // Waits for a postMessage running on a plug-in's thread; later calls find no host.
     const std::lock_guard lock(m_context->mutex);
     m_context->owner = nullptr;
@@ -199,11 +194,6 @@ PluginHost::~PluginHost()
 const PvHostInterface *PluginHost::hostInterface() const
 {
     return &m_context->hostInterface;
-}
-
-PluginHost *PluginHost::current()
-{
-    return g_currentHost;
 }
 
 PluginHost::LaunchResult PluginHost::launch(const LaunchValues &values, const LaunchIdentity &identity)

@@ -12,19 +12,16 @@
 
 class QMdiSubWindow;
 class QWidget;
+struct LoginContext;
 
-// The host side of the plug-in interface, owned by the main window: loads plug-in
-// libraries, calls their GetDllForm, and gives them the host interface through which they
-// place their forms in the main window's MDI area and post the two window messages.
+// The host side of the plug-in interface, owned by the main window's launch seam
+// (ShellLauncher): loads plug-in libraries, calls their GetDllForm, and gives them the
+// host interface through which they place their forms in the main window's MDI area and
+// post the two window messages.
 //
-//     m_pluginHost = new PluginHost(mdiArea, this, this);
-//     // InitDllEvt:
-//     if (m_pluginHost->launch(values, {userID, username, ADOConnString}) != PluginHost::LaunchResult::NotLoaded)
-//         hideBackgroundPicture();
-//     // event(): e->type() == PluginHost::messageEventType(PV_MSG_REMOVE_ACTIVE_TAB) ...
-//
-// The first host constructed is the process's current host (as the application object
-// was): CallDllForm, OpenModule and CloseModule launch through it.
+//     m_host = std::make_unique<PluginHost>(m_login, mdiArea, mainWindow);
+//     m_host->launch(values, LaunchIdentity::of(m_login));
+//     // TfrmMain::event(): e->type() == PluginHost::messageEventType(PV_MSG_REMOVE_ACTIVE_TAB) ...
 class PluginHost : public QObject
 {
     Q_OBJECT
@@ -38,11 +35,10 @@ public:
 
     // messageReceiver (the main window) gets the posted window messages as events of
     // messageEventType(), on its thread, whichever thread the plug-in posted from; it must
-    // outlive the host.
-    PluginHost(QMdiArea *mdiArea, QObject *messageReceiver, QObject *parent = nullptr);
+    // outlive the host. A module that a plug-in launches through the host interface runs for
+    // the user of login, which must outlive the host too.
+    PluginHost(const LoginContext &login, QMdiArea *mdiArea, QObject *messageReceiver, QObject *parent = nullptr);
     ~PluginHost() override;
-
-    static PluginHost *current();
 
     // Loads values.formFile and calls its GetDllForm with the 20 arguments, every text
     // trimmed; shows "打不开文件" + file name + "！" when the library cannot be opened.
@@ -51,6 +47,7 @@ public:
     // Valid until the process ends, as the plug-ins may keep it; once the host is destroyed
     // its functions do nothing.
     const PvHostInterface *hostInterface() const;
+    const LoginContext &login() const { return m_login; }
     PluginLoader &loader() { return m_loader; }
     QMdiArea *mdiArea() const { return m_mdiArea; }
 
@@ -72,6 +69,7 @@ private:
     // Placed maximised: no frame, no title bar.
     static bool isFrameless(const QMdiSubWindow *subWindow);
 
+    const LoginContext &m_login;
     QPointer<QMdiArea> m_mdiArea;
     QObject *m_messageReceiver;
     PluginLoader m_loader;

@@ -1,12 +1,8 @@
 #include "U_Main.h"
 
-#include "Appearance.h"
 #include "GlyphIcon.h"
 #include "KeepAlive.h"
-#include "LaunchValues.h"
 #include "LookAndFeel.h"
-#include "ModuleCatalog.h"
-#include "ModuleLaunch.h"
 #include "ModuleNavigator.h"
 #include "ModuleTabBar.h"
 #include "NavBar.h"
@@ -14,7 +10,6 @@
 #include "OpenFormRegistry.h"
 #include "PluginHost.h"
 #include "PluginLoader.h"
-#include "RowReader.h"
 #include "U_SysParamSet.h"
 #include "app/CloseTimeSwap.h"
 #include "app/LoginContext.h"
@@ -23,8 +18,8 @@
 #include "data/CloseRequestQueries.h"
 #include "data/ConnectionString.h"
 #include "data/Database.h"
-#include "data/DbQuery.h"
-#include "data/MemTable.h"
+#include "data/MainWindowQueries.h"
+#include "data/PermissionRules.h"
 #include "login/U_Link.h"
 #include "login/U_logon.h"
 #include "platform/AppError.h"
@@ -67,18 +62,6 @@ constexpr int NavPanelWidth = 223;
 constexpr int StatusBarHeight = 25;
 constexpr int CommandButtonSize = 32;
 
-// The administrator test of the login: ASCII upper-casing only, as the suite's other
-// programs compare it.
-bool isAdministrator(const QString &userId)
-{
-    QString upper = userId;
-    for (QChar &c : upper) {
-        if (c >= u'a' && c <= u'z')
-            c = QChar(c.unicode() - (u'a' - u'A'));
-    }
-    return upper == QLatin1String("ADMIN");
-}
-
 } // namespace
 
 const QString TfrmMain::HomePageCaption = QStringLiteral("我的首页");
@@ -86,19 +69,21 @@ const QString TfrmMain::HomePageLibrary = QStringLiteral("Talbrook.dll");
 
 TfrmMain::TfrmMain(QWidget *parent)
     : QMainWindow(parent)
-    , m_catalog(std::make_unique<MemTable>())
     , m_openForms(std::make_unique<OpenFormRegistry>())
 {
     setObjectName(QStringLiteral("frmMain"));
     setupLayout();
     setupCommands();
-    m_pluginHost = new PluginHost(m_mdiArea, this, this);
+    m_launcher = std::make_unique<ShellLauncher>(*this, m_mdiArea, this);
+    m_navigator = new ModuleNavigator(*m_launcher, m_navBar, this);
 }
 
 TfrmMain::~TfrmMain()
 {
     if (m_keepAlive)
         m_keepAlive->stop();
+    // The plug-ins' forms go while the host they were given still exists.
+    qDeleteAll(m_mdiArea->subWindowList());
 }
 
 void TfrmMain::setupLayout()
@@ -239,22 +224,21 @@ void TfrmMain::FormCreate()
         tiShi.windowMode.clear();
 
         SysCaption = SystemSettings::softwareName();
-        AppearanceSettings &appearance = AppearanceSettings::current();
-        appearance.skin = SystemSettings::skin();
-        appearance.grid = SystemSettings::grid();
+        m_appearance.skin = SystemSettings::skin();
+        m_appearance.grid = SystemSettings::grid();
         setWindowTitle(SysCaption);
         loadBackgroundPicture();
 
         connectLink();
-        loginContext().connectionString = ADOConnString;
         if (!ConnectDatabase())
             return;
         if (DoLogin())
-            InitAppearance(*m_db, GetScreenScale(), {m_filterBox, m_quickAccess, m_tabBar}, m_navBar);
+            InitAppearance(m_appearance, *m_db, GetScreenScale(), {m_filterBox, m_quickAccess, m_tabBar}, m_navBar);
         else
             requestClose();
     });
     m_creating = false;
+    scheduleFormShow();
     // Close requests made while no message loop ran are carried out once it runs.
     if (m_closeRequested && !m_terminated)
         QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
@@ -284,8 +268,7 @@ void TfrmMain::connectLink()
 bool TfrmMain::ConnectDatabase()
 {
     m_keepAlive.reset();
-    delete m_navigator;
-    m_navigator = nullptr;
+    m_launcher->setDatabase(nullptr);
     m_db.reset();
     try {
         auto db = std::make_unique<Database>(ADOConnString, MainConnectionName);
@@ -300,11 +283,7 @@ bool TfrmMain::ConnectDatabase()
         requestClose();
         return false;
     }
-    m_navigator = new ModuleNavigator(*m_db, *m_catalog, m_navBar, this);
-    connect(m_navigator, &ModuleNavigator::moduleChosen, this, [this](const LaunchValues &values, const QString &sbId) {
-        InitDllEvt(values);
-        ChgForm(sbId, values.formName.trimmed());
-    });
+    m_launcher->setDatabase(m_db.get());
     m_keepAlive = std::make_unique<KeepAlive>(*m_db);
     return true;
 }
@@ -313,38 +292,42 @@ bool TfrmMain::DoLogin()
 {
     m_login = std::make_unique<Tfrmlogon>(*this, this);
     if (m_login->exec() == QDialog::Accepted) {
-        LoginSucceeded(m_login->fuserID, m_login->fuserName);
+        LoginSucceeded(m_login->fuserID, m_login->fuserName, m_login->fSuperAdmin, m_login->fCanDesign);
         return true;
     }
-    LoginContext &login = loginContext();
-    login.userId.clear();
-    login.userName.clear();
+    // Nobody logged in: the login context was never written.
     m_login.reset();
     terminate();
     return false;
 }
 
-void TfrmMain::LoginSucceeded(const QString &fuserID, const QString &fuserName)
+void TfrmMain::LoginSucceeded(const QString &fuserID, const QString &fuserName, bool superAdmin,
+                              std::optional<bool> canDesign)
 {
-    userID = fuserID.trimmed();
-    username = fuserName.trimmed();
-    LoginContext &login = loginContext();
-    login.userId = userID;
-    login.userName = username;
+    m_launcher->setLogin({fuserID.trimmed(), fuserName.trimmed(), superAdmin, canDesign.value_or(false), ADOConnString});
     frmColse = CloseStateLoggedIn;
-    ModuleCatalog::fill(ADOConnection1(), userID, *m_catalog);
-    m_menuQxkz->setVisible(isAdministrator(userID));
+    ModuleCatalog::fill(ADOConnection1(), userID(), m_launcher->CDS1());
+    m_menuQxkz->setVisible(PermissionRules::isAdministrator(userID()));
     m_menuAutoup->setVisible(true);
-    m_statusText->setText(username + u' ' + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm"))
+    m_statusText->setText(username() + u' ' + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm"))
                           + QStringLiteral("登录"));
+    scheduleFormShow();
 }
 
 void TfrmMain::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
-    if (m_shown)
-        return;
     m_shown = true;
+    scheduleFormShow();
+}
+
+void TfrmMain::scheduleFormShow()
+{
+    // The minimised login dialog shows this window while nobody is logged in yet; the
+    // first show's work waits for the login, and runs once.
+    if (m_formShowQueued || !m_shown || m_creating || frmColse != CloseStateLoggedIn)
+        return;
+    m_formShowQueued = true;
     // After the show has been painted, as the first show of a form runs.
     QMetaObject::invokeMethod(this, [this] { guarded(this, [&] { FormShow(); }); }, Qt::QueuedConnection);
 }
@@ -354,14 +337,16 @@ void TfrmMain::FormShow()
     if (!isConnected() || m_closeRequested)
         return;
     DelCloseFormInfo();
-    m_navigator->InitNavBar(userID, AppearanceSettings::current().fFontSize);
+    m_navigator->InitNavBar(m_appearance.fFontSize);
     m_splitter->setSizes({m_filterPanel->width(), m_splitter->width() - m_filterPanel->width()});
     if (TiShiParamExists())
         ReadTiShiParam();
     else
         SaveTiShiParam();
-    loginContext().canDesign = GetCanDesign(userID);
-    SaveWindowSet();
+    LoginContext login = m_launcher->login();
+    login.canDesign = GetCanDesign(login.userId);
+    m_launcher->setLogin(login);
+    SaveWindowSet(m_appearance, login.canDesign);
     OpenHomePage();
     m_keepAlive->start();
 }
@@ -369,11 +354,7 @@ void TfrmMain::FormShow()
 bool TfrmMain::GetCanDesign(const QString &userId)
 {
     try {
-        const QVariant count = DbQuery::scalar(
-            ADOConnection1(),
-            QStringLiteral("select count(*) from SY_User where UserID = :UserID and canDesign = 1 and valid = 'Y'"),
-            {{QStringLiteral("UserID"), userId}});
-        return count.toInt() > 0;
+        return MainWindowQueries::canDesign(ADOConnection1(), userId);
     } catch (...) {
         qCWarning(lcDb).noquote() << "The design right of" << userId
                                   << "cannot be read:" << errorText(std::current_exception());
@@ -386,7 +367,7 @@ bool TfrmMain::GetCanDesign(const QString &userId)
 bool TfrmMain::DelCloseFormInfo(const std::optional<QString> &formCaption)
 {
     try {
-        CloseRequestQueries::deleteRecent(ADOConnection1(), userID, formCaption);
+        CloseRequestQueries::deleteRecent(ADOConnection1(), userID(), formCaption);
         return true;
     } catch (...) {
         qCWarning(lcDb).noquote() << "The close requests of" << userID
@@ -527,15 +508,19 @@ void TfrmMain::tabChanged()
         return;
     }
     const std::optional<QString> moduleId = m_openForms->moduleIdOfCaption(caption);
-    if (moduleId && locateModule(moduleId->trimmed()))
-        OpenModule(*m_catalog);
+    if (!moduleId)
+        return;
+    if (const std::optional<CatalogueModule> module = m_launcher->moduleBySbId(moduleId->trimmed()))
+        m_launcher->OpenModule(*module);
 }
 
 void TfrmMain::tabCloseRequested(int index)
 {
     const std::optional<QString> moduleId = m_openForms->moduleIdOfCaption(m_tabBar->tabText(index));
-    if (moduleId && locateModule(moduleId->trimmed())) {
-        CloseModule(*m_catalog);
+    if (!moduleId)
+        return;
+    if (const std::optional<CatalogueModule> module = m_launcher->moduleBySbId(moduleId->trimmed())) {
+        m_launcher->CloseModule(*module);
         fIsOpenForm = false;
     }
 }
@@ -549,19 +534,11 @@ void TfrmMain::removeActiveTab()
 
 void TfrmMain::moduleOpened()
 {
-    const QString moduleKey = DbQuery::scalar(ADOConnection1(),
-                                              QStringLiteral("select moduleInfo from SY_User where UserID = :UserID"),
-                                              {{QStringLiteral("UserID"), userID}})
-                                  .toString()
-                                  .trimmed();
-    if (moduleKey.isEmpty() || !locateModule(moduleKey))
+    const QString moduleKey = MainWindowQueries::moduleInfo(ADOConnection1(), userID());
+    if (moduleKey.isEmpty())
         return;
-    ChgForm(moduleKey, RowReader(*m_catalog).text(QStringLiteral("FormName")).trimmed());
-}
-
-bool TfrmMain::locateModule(const QString &sbId)
-{
-    return m_catalog->fieldIndex(QStringLiteral("sbID")) >= 0 && m_catalog->locate({QStringLiteral("sbID")}, {sbId});
+    if (const std::optional<CatalogueModule> module = m_launcher->moduleBySbId(moduleKey))
+        ChgForm(moduleKey, module->launch.formName);
 }
 
 QMdiSubWindow *TfrmMain::subWindowWithCaption(const QString &caption) const
@@ -588,26 +565,19 @@ bool TfrmMain::event(QEvent *event)
 
 // ---- launching ----
 
-void TfrmMain::InitDllEvt(const QString &FromFile, int FormID, const QString &Para, int FormType,
-                          const QString &Title, const QStringList &Defs)
-{
-    InitDllEvt(LaunchValues{FromFile, FormID, Para, FormType, Title, Defs});
-}
-
-void TfrmMain::InitDllEvt(const LaunchValues &values)
-{
-    if (m_pluginHost->launch(values, {userID, username, ADOConnString}) != PluginHost::LaunchResult::NotLoaded)
-        hideBackgroundPicture();
-}
-
 void TfrmMain::OpenHomePage()
 {
     if (!PluginLoader::libraryExists(HomePageLibrary)) {
         m_myHome->setVisible(false);
         return;
     }
-    InitDllEvt(HomePageLibrary, 1, QString(), 0, HomePageCaption);
+    m_launcher->InitDllEvt({HomePageLibrary, 1, {}, 0, HomePageCaption, {}});
     ChgForm(QString(), HomePageCaption);
+}
+
+void TfrmMain::moduleLaunched()
+{
+    hideBackgroundPicture();
 }
 
 void TfrmMain::biTouchModeClick()
@@ -617,22 +587,22 @@ void TfrmMain::biTouchModeClick()
 
 void TfrmMain::biClassicClick()
 {
-    InitDllEvt(QStringLiteral("Quillet.dll"), 2, QString(), 0, QStringLiteral("密码修改"));
+    m_launcher->InitDllEvt({QStringLiteral("Quillet.dll"), 2, {}, 0, QStringLiteral("密码修改"), {}});
 }
 
 void TfrmMain::menu_autoupClick()
 {
-    InitDllEvt(QStringLiteral("Dorvimex.dll"), 1, QString(), 0, QStringLiteral("自动更新"));
+    m_launcher->InitDllEvt({QStringLiteral("Dorvimex.dll"), 1, {}, 0, QStringLiteral("自动更新"), {}});
 }
 
 void TfrmMain::menu_qxkzClick()
 {
-    InitDllEvt(QStringLiteral("Quillet.dll"), 1, QString(), 0, QStringLiteral("权限控制"));
+    m_launcher->InitDllEvt({QStringLiteral("Quillet.dll"), 1, {}, 0, QStringLiteral("权限控制"), {}});
 }
 
 void TfrmMain::dxBarButton1Click()
 {
-    ShowSysParamSet(this);
+    ShowSysParamSet(this, m_appearance, m_launcher->login().canDesign);
 }
 
 // ---- look ----

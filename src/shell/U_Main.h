@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Appearance.h"
+#include "ShellLauncher.h"
 #include "login/LoginOwner.h"
 
 #include <QMainWindow>
@@ -13,7 +15,6 @@
 
 class Database;
 class KeepAlive;
-class MemTable;
 class ModuleNavigator;
 class ModuleTabBar;
 class NavBar;
@@ -28,17 +29,18 @@ class QSplitter;
 class QToolBar;
 class QToolButton;
 class Tfrmlogon;
-struct LaunchValues;
 
 // The main window of the shell: MDI parent of every module, owner of the one database
-// connection, the module catalogue CDS1, the open-form registry and the module tabs.
+// connection, the launch seam (plug-in host, login context, module catalogue CDS1), the
+// open-form registry and the module tabs. Every window it opens gets the seam, launcher().
 //
 // The entry creates it, runs FormCreate (link server, connection, login), shows it
-// maximised and runs the message loop; the first show runs FormShow. While FormCreate
-// runs no window is shown yet, so close requests made there are carried out once the
-// message loop runs; a cancelled login ends the program without showing the window
-// (isTerminated()).
-class TfrmMain : public QMainWindow, public LoginOwner
+// maximised and runs the message loop. FormShow runs once, after the login succeeded and
+// the window is shown, whichever comes last: the minimised login dialog shows the window
+// early, with nobody logged in yet. While FormCreate runs no window is shown yet, so
+// close requests made there are carried out once the message loop runs; a cancelled
+// login ends the program without showing the window (isTerminated()).
+class TfrmMain : public QMainWindow, public LoginOwner, public ShellLauncher::Window
 {
     Q_OBJECT
 
@@ -52,10 +54,12 @@ public:
 
     QString SysCaption;
     bool fIsOpenForm = false;
-    QString userID;
-    QString username;
     QString ADOConnString;
     qint32 frmColse = 0;
+
+    // The logged-in user, as the login context of the seam holds it.
+    const QString &userID() const { return m_launcher->login().userId; }
+    const QString &username() const { return m_launcher->login().userName; }
 
     void FormCreate();
     bool DoLogin();
@@ -68,17 +72,15 @@ public:
     // Run by FormCreate: opens ADOConnection1 with ADOConnString; on failure shows
     // "数据库连接错误！" and requests the close of the window.
     bool ConnectDatabase();
-    // What DoLogin does after the login dialog's OK: the user, the catalogue, the
+    // What DoLogin does after the login dialog's OK: the login context, the catalogue, the
     // administrator commands and the status bar.
-    void LoginSucceeded(const QString &fuserID, const QString &fuserName);
+    void LoginSucceeded(const QString &fuserID, const QString &fuserName, bool superAdmin = false,
+                        std::optional<bool> canDesign = std::nullopt);
     // Run by FormCreate: Image\main_home.png of the program folder, when it is a picture,
     // becomes the background of the module area.
     void loadBackgroundPicture();
 
-    void ChgForm(const QString &mModuleId, const QString &mFormCaption);
-    void InitDllEvt(const QString &FromFile, int FormID, const QString &Para, int FormType, const QString &Title,
-                    const QStringList &Defs = {});
-    void InitDllEvt(const LaunchValues &values);
+    void ChgForm(const QString &mModuleId, const QString &mFormCaption) override;
     void OpenHomePage();
     // "重新登录": starts the program anew and ends this one without the exit question and
     // without the close-time swap.
@@ -87,20 +89,20 @@ public:
     bool isConnected() const;
     bool isTerminated() const { return m_terminated; }
     Database &ADOConnection1();
-    MemTable &CDS1() { return *m_catalog; }
+    // The launch seam that every window opened from here gets.
+    ModuleLauncher &launcher() { return *m_launcher; }
+    const AppearanceSettings &appearance() const { return m_appearance; }
     OpenFormRegistry &CDS_OpenForm() { return *m_openForms; }
     ModuleTabBar *cxTabControl1() const { return m_tabBar; }
     QMdiArea *mdiArea() const { return m_mdiArea; }
     NavBar *navBar() const { return m_navBar; }
-    PluginHost *pluginHost() const { return m_pluginHost; }
+    PluginHost *pluginHost() const { return &m_launcher->pluginHost(); }
     KeepAlive *keepAlive() const { return m_keepAlive.get(); }
     bool isBackgroundPictureShown() const { return m_backgroundShown; }
     QString loginStatusText() const;
 
     // LoginOwner
     Database &loginDatabase() override;
-    QString mainUserID() const override { return userID; }
-    void setMainUserID(const QString &userId) override { userID = userId; }
     void setFrmColse(qint32 closeState) override { frmColse = closeState; }
     void minimizeMainWindow() override;
 
@@ -116,6 +118,8 @@ private:
     QAction *addCommand(const QString &name, const QString &text, void (TfrmMain::*handler)());
     void connectLink();
     void requestClose();
+    // Queues FormShow once the login succeeded, FormCreate is over and the window is shown.
+    void scheduleFormShow();
     void terminate();
     bool FormCloseQuery();
     void FormClose();
@@ -125,8 +129,9 @@ private:
     void removeActiveTab();
     void moduleOpened();
     QMdiSubWindow *subWindowWithCaption(const QString &caption) const;
-    bool locateModule(const QString &sbId);
 
+    // ShellLauncher::Window
+    void moduleLaunched() override;
     void hideBackgroundPicture();
     void updateBackground();
     void paintBackgroundPicture();
@@ -141,12 +146,12 @@ private:
     void dxBarButton1Click();
 
     std::unique_ptr<Database> m_db;
-    std::unique_ptr<MemTable> m_catalog;
+    std::unique_ptr<ShellLauncher> m_launcher;
+    AppearanceSettings m_appearance;
     std::unique_ptr<OpenFormRegistry> m_openForms;
     std::unique_ptr<KeepAlive> m_keepAlive;
     std::unique_ptr<Tfrmlogon> m_login;
     ModuleNavigator *m_navigator = nullptr;
-    PluginHost *m_pluginHost = nullptr;
 
     QToolBar *m_quickAccess = nullptr;
     QToolButton *m_scrollbarMode = nullptr;
@@ -176,4 +181,5 @@ private:
     bool m_terminated = false;
     bool m_restarting = false;
     bool m_shown = false;
+    bool m_formShowQueued = false;
 };

@@ -1,6 +1,5 @@
 #include "U_SysParamSet.h"
 
-#include "Appearance.h"
 #include "platform/EventGuard.h"
 #include "platform/MessageBoxes.h"
 #include "ui_U_SysParamSet.h"
@@ -11,18 +10,18 @@ constexpr qint32 unreadableFontSize = 12;
 
 } // namespace
 
-TfrmSysParamSet::TfrmSysParamSet(QWidget *parent)
+TfrmSysParamSet::TfrmSysParamSet(const AppearanceSettings &settings, QWidget *parent)
     : QDialog(parent)
     , m_ui(std::make_unique<Ui::TfrmSysParamSet>())
+    , m_settings(settings)
 {
     m_ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(size());
 
-    const AppearanceSettings &settings = AppearanceSettings::current();
-    m_ui->skinBox->setChecked(settings.skin);
-    m_ui->gridBox->setChecked(settings.grid);
-    m_ui->fontSizeBox->setCurrentIndex(m_ui->fontSizeBox->findText(QString::number(settings.fontSizeExchange)));
+    m_ui->skinBox->setChecked(m_settings.skin);
+    m_ui->gridBox->setChecked(m_settings.grid);
+    m_ui->fontSizeBox->setCurrentIndex(m_ui->fontSizeBox->findText(QString::number(m_settings.fFontSize)));
 
     connect(m_ui->saveButton, &QPushButton::clicked, this, [this] { guarded(this, [this] { TsaveClick(); }); });
     connect(m_ui->cancelButton, &QPushButton::clicked, this, &QDialog::reject);
@@ -47,21 +46,18 @@ void TfrmSysParamSet::TsaveClick()
         MessageBoxes::show(this, QStringLiteral("请选择字体大小!"), QStringLiteral("警告信息"), MessageIcon::Warning);
         return;
     }
-    AppearanceSettings &settings = AppearanceSettings::current();
-    settings.skin = m_ui->skinBox->isChecked();
-    settings.grid = m_ui->gridBox->isChecked();
-    settings.fontSizeExchange = *size;
+    m_settings.skin = m_ui->skinBox->isChecked();
+    m_settings.grid = m_ui->gridBox->isChecked();
+    m_settings.fFontSize = *size;
     accept();
 }
 
-bool ShowSysParamSet(QWidget *mainWindow)
+bool ShowSysParamSet(QWidget *mainWindow, AppearanceSettings &settings, bool design)
 {
-    AppearanceSettings &settings = AppearanceSettings::current();
-    settings.fontSizeExchange = settings.fFontSize;
-    TfrmSysParamSet dialog(mainWindow);
+    TfrmSysParamSet dialog(settings, mainWindow);
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    settings.fFontSize = settings.fontSizeExchange;
-    SaveWindowSet(settings);
+    settings = dialog.settings();
+    SaveWindowSet(settings, design);
     return true;
 }

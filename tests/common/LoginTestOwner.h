@@ -14,17 +14,9 @@ public:
     }
 
     Database &loginDatabase() override { return m_db; }
-    QString mainUserID() const override { return userID; }
-    void setMainUserID(const QString &userId) override
-    {
-        userID = userId;
-        ++userIdSets;
-    }
     void setFrmColse(qint32 closeState) override { frmColse = closeState; }
     void minimizeMainWindow() override { ++minimizeCalls; }
 
-    QString userID;
-    int userIdSets = 0;
     qint32 frmColse = 0;
     int minimizeCalls = 0;
 

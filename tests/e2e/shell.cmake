@@ -6,6 +6,7 @@ add_library(pv_e2esupport STATIC
     ${CMAKE_CURRENT_LIST_DIR}/E2eSite.cpp ${CMAKE_CURRENT_LIST_DIR}/E2eSite.h
     ${CMAKE_CURRENT_LIST_DIR}/ShellProcess.cpp ${CMAKE_CURRENT_LIST_DIR}/ShellProcess.h
     ${CMAKE_CURRENT_LIST_DIR}/WindowCloser.cpp ${CMAKE_CURRENT_LIST_DIR}/WindowCloser.h
+    ${CMAKE_CURRENT_LIST_DIR}/WindowIconifier.cpp ${CMAKE_CURRENT_LIST_DIR}/WindowIconifier.h
     ${CMAKE_CURRENT_LIST_DIR}/XvfbDisplay.cpp ${CMAKE_CURRENT_LIST_DIR}/XvfbDisplay.h)
 target_link_libraries(pv_e2esupport PUBLIC pv_testsupport Qt6::Gui X11::X11)
 target_include_directories(pv_e2esupport PUBLIC "${CMAKE_CURRENT_LIST_DIR}")

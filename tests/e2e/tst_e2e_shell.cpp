@@ -3,6 +3,7 @@
 #include "ShellProcess.h"
 #include "TestDatabase.h"
 #include "WindowCloser.h"
+#include "WindowIconifier.h"
 #include "XvfbDisplay.h"
 #include "data/Database.h"
 #include "data/DbQuery.h"
@@ -30,6 +31,40 @@ const QPoint CommandsDropDown(52, 18);
 // Where the filter box sits in the row of the tab strip.
 constexpr int FilterBoxX = 110;
 
+// Dark (text) pixels of the navigation bar, below the row of the tab strip.
+int navigationText(const QImage &screen, const QRect &homeTab)
+{
+    int dark = 0;
+    for (int y = homeTab.bottom() + 10; y < homeTab.bottom() + 200; ++y) {
+        for (int x = 10; x < 200; ++x)
+            dark += qGray(screen.pixel(x, y)) < 80 ? 1 : 0;
+    }
+    return dark;
+}
+
+// Lines of text in the module area right of the navigation bar: runs of pixel rows that
+// hold dark pixels.
+int textLinesOfModuleArea(const QImage &screen, const QRect &homeTab)
+{
+    int lines = 0;
+    bool inLine = false;
+    for (int y = homeTab.bottom() + 10; y < screen.height() - 40; ++y) {
+        bool dark = false;
+        for (int x = 260; x < screen.width() - 20 && !dark; ++x)
+            dark = qGray(screen.pixel(x, y)) < 80;
+        lines += dark && !inLine ? 1 : 0;
+        inLine = dark;
+    }
+    return lines;
+}
+
+int closeRequests(Database &db, const QString &userId)
+{
+    return DbQuery::scalar(db, QStringLiteral("select count(*) from SY_CloseFormInfo where UserId = :user"),
+                           {{QStringLiteral("user"), userId}})
+        .toInt();
+}
+
 int logins(Database &db, const QString &userId)
 {
     return DbQuery::scalar(db, QStringLiteral("select count(*) from SY_Log where UserID = :user and Type = '系统登录'"),
@@ -47,6 +82,8 @@ private slots:
     void userSession_data() { TestDatabase::addBackendColumn(); }
     void userSession();
     void keepAliveReopensTheConnectionTheServerEnded();
+    void loginDialogMinimisedAndRestored_data() { TestDatabase::addBackendColumn(); }
+    void loginDialogMinimisedAndRestored();
 
 private:
     // Sets up the site, the display and the shell; the login dialog is shown.
@@ -144,12 +181,7 @@ void tst_E2eShell::userSession()
     const QRect homeTab = Desktop::boundingBox(atStart, ActiveTab, QRect(0, 0, XvfbDisplay::Width, XvfbDisplay::Height / 4));
     QVERIFY(!homeTab.isEmpty());
     QVERIFY2(homeTab.left() >= 200 && homeTab.left() <= 260, qPrintable(QString::number(homeTab.left())));
-    int navText = 0;
-    for (int y = homeTab.bottom() + 10; y < homeTab.bottom() + 200; ++y) {
-        for (int x = 10; x < 200; ++x)
-            navText += qGray(atStart.pixel(x, y)) < 80 ? 1 : 0;
-    }
-    QVERIFY2(navText > 100, "the navigation bar shows no captions");
+    QVERIFY2(navigationText(atStart, homeTab) > 100, "the navigation bar shows no captions");
 
     // The filter keeps the matching modules; Enter opens the first of them.
     openFromFilter(QStringLiteral("订单"), QStringLiteral("销售订单"));
@@ -263,6 +295,41 @@ void tst_E2eShell::keepAliveReopensTheConnectionTheServerEnded()
                  .toString()
                  .trimmed(),
              QStringLiteral("010101"));
+    QVERIFY2(m_desktop->windows(ErrorBoxes).isEmpty(), "a message box is shown");
+}
+
+// The dialog's minimise shows the main window while nobody is logged in; the session
+// starts for the user who then logs in.
+void tst_E2eShell::loginDialogMinimisedAndRestored()
+{
+    QFETCH(DbBackend, backend);
+    QVERIFY2(startShell(backend), qPrintable(m_failure));
+    Database &db = m_site->db();
+    // A close request left for the user yesterday: the first show deletes the user's.
+    DbQuery::execute(db,
+                     QStringLiteral("insert into SY_CloseFormInfo (UserId, formCaption, filltime) values (:user, '销售订单', ")
+                         + db.dialect().currentDateTimePlusDays(-1) + u')',
+                     {{QStringLiteral("user"), Account}});
+
+    const QString login = m_desktop->waitForWindow(LoginWindow);
+    QVERIFY(iconifyWindow(m_display->name(), login));
+    QVERIFY(m_desktop->waitUntilGone(LoginWindow));
+    // Minimised with the dialog, the main window is on the screen (nothing here iconifies it).
+    QVERIFY2(!m_desktop->waitForWindow(MainWindow).isEmpty(), qPrintable(m_shell->output()));
+    QVERIFY(restoreWindow(m_display->name(), login));
+    QVERIFY(!m_desktop->waitForWindow(LoginWindow).isEmpty());
+
+    QVERIFY(logIn(Password, Account));
+    QVERIFY(m_desktop->waitUntilGone(LoginWindow));
+    QVERIFY2(!m_desktop->waitForWindow(mainWindowWith(QStringLiteral("我的首页"))).isEmpty(), qPrintable(m_shell->output()));
+    QTRY_COMPARE_WITH_TIMEOUT(closeRequests(db, Account), 0, 10000);
+
+    // The navigation bar holds the user's systems, and the home page, launched for the
+    // user, lists the user's modules under its greeting and its heading.
+    QRect homeTab;
+    QTRY_VERIFY(!(homeTab = activeTab()).isEmpty());
+    QTRY_VERIFY2(navigationText(m_desktop->screenshot(), homeTab) > 100, "the navigation bar shows no captions");
+    QTRY_VERIFY2(textLinesOfModuleArea(m_desktop->screenshot(), homeTab) >= 5, "the home page lists no modules");
     QVERIFY2(m_desktop->windows(ErrorBoxes).isEmpty(), "a message box is shown");
 }
 

@@ -137,6 +137,8 @@ public:
     QString previousFolder;
     TestDatabase test;
     LoginTestOwner owner;
+    // The user who logs in, whose module files phase 1 brings up to date.
+    QString userId;
 };
 
 QString statusText(TfrmFileUpdateProcess &dialog)
@@ -193,7 +195,7 @@ void tst_FileUpdate::missingFileIsWrittenWithTheRowsTime()
     QFETCH(DbBackend, backend);
     Site site(backend);
     MessageRecorder messages;
-    TfrmFileUpdateProcess dialog(site.owner);
+    TfrmFileUpdateProcess dialog(site.owner, site.userId);
 
     QVERIFY(dialog.UpdateFile(QStringLiteral("xs.so")));
 
@@ -229,7 +231,7 @@ void tst_FileUpdate::existingFileByTheMinute()
     const QDateTime local(fixtureEdited.date(), localTime);
     site.writeLocal(QStringLiteral("cg.so"), "old", local);
     MessageRecorder messages;
-    TfrmFileUpdateProcess dialog(site.owner);
+    TfrmFileUpdateProcess dialog(site.owner, site.userId);
 
     QCOMPARE(dialog.UpdateFile(QStringLiteral("cg.so")), written);
 
@@ -263,7 +265,7 @@ void tst_FileUpdate::imageFolderReceivesTheMainProgram()
     site.addRow(program, QStringLiteral(" image "), QDateTime(QDate(2024, 2, 1), QTime(8, 0)), "new main program",
                 QStringLiteral("公用"));
     MessageRecorder messages;
-    TfrmFileUpdateProcess dialog(site.owner);
+    TfrmFileUpdateProcess dialog(site.owner, site.userId);
 
     QVERIFY(dialog.UpdateFile(program));
 
@@ -277,7 +279,7 @@ void tst_FileUpdate::nothingForEmptyNamesOrMissingRows()
     QFETCH(DbBackend, backend);
     Site site(backend);
     MessageRecorder messages;
-    TfrmFileUpdateProcess dialog(site.owner);
+    TfrmFileUpdateProcess dialog(site.owner, site.userId);
 
     QVERIFY(!dialog.UpdateFile(QString()));
     QVERIFY(!dialog.UpdateFile(QStringLiteral("kc.so")));
@@ -293,9 +295,9 @@ void tst_FileUpdate::reportTemplatesAreNotDistributed()
     QFETCH(DbBackend, backend);
     Site site(backend);
     site.addRow(QStringLiteral("other.fr3"), QString(), fixtureEdited, "template", QStringLiteral("公用"));
-    site.owner.userID = QStringLiteral("U3");
+    site.userId = QStringLiteral("U3");
     MessageRecorder messages;
-    TfrmFileUpdateProcess dialog(site.owner);
+    TfrmFileUpdateProcess dialog(site.owner, site.userId);
 
     QVERIFY(dialog.UpdateModuleFiles());
     QVERIFY(dialog.UpdateCommonFiles());
@@ -308,9 +310,9 @@ void tst_FileUpdate::userWithoutRights()
 {
     QFETCH(DbBackend, backend);
     Site site(backend);
-    site.owner.userID = QStringLiteral("U3");
+    site.userId = QStringLiteral("U3");
     MessageRecorder messages;
-    TfrmFileUpdateProcess dialog(site.owner);
+    TfrmFileUpdateProcess dialog(site.owner, site.userId);
     QCOMPARE(statusText(dialog), QStringLiteral("正在检查是否有文件需要更新..."));
 
     QVERIFY(dialog.UpdateModuleFiles());
@@ -329,9 +331,9 @@ void tst_FileUpdate::fullRunClosesWithOk()
 {
     QFETCH(DbBackend, backend);
     Site site(backend);
-    site.owner.userID = QStringLiteral(" U1 ");
+    site.userId = QStringLiteral(" U1 ");
     MessageRecorder messages;
-    TfrmFileUpdateProcess dialog(site.owner);
+    TfrmFileUpdateProcess dialog(site.owner, site.userId);
 
     QCOMPARE(runModal(dialog), int(QDialog::Accepted));
 
@@ -347,9 +349,9 @@ void tst_FileUpdate::phaseOneErrorLeavesTheDialogOpenUntilGivenUp()
 {
     QFETCH(DbBackend, backend);
     Site site(backend);
-    site.owner.userID = QStringLiteral("U1");
+    site.userId = QStringLiteral("U1");
     DbQuery::execute(site.db(), QStringLiteral("drop table sy_role_right"));
-    TfrmFileUpdateProcess dialog(site.owner);
+    TfrmFileUpdateProcess dialog(site.owner, site.userId);
     const MessageRecorder restoresTheHandler;
     QList<MessageRequest> shown;
     bool openWhileRunning = false;
@@ -387,10 +389,10 @@ void tst_FileUpdate::phaseTwoErrorIsReported()
 {
     QFETCH(DbBackend, backend);
     Site site(backend);
-    site.owner.userID = QStringLiteral("U1");
+    site.userId = QStringLiteral("U1");
     DbQuery::execute(site.db(), QStringLiteral("alter table PV_FileUpdate drop column FileType"));
     MessageRecorder messages;
-    TfrmFileUpdateProcess dialog(site.owner);
+    TfrmFileUpdateProcess dialog(site.owner, site.userId);
 
     QCOMPARE(runModal(dialog), int(QDialog::Accepted));
 
@@ -426,7 +428,7 @@ void tst_FileUpdate::pathsOutsideTheProgramFolderAreRefused()
     filePath.replace(QStringLiteral("<outer>"), site.outer.path());
     site.addRow(fileName, filePath, fixtureEdited, "escaped", QStringLiteral("公用"));
     MessageRecorder messages;
-    TfrmFileUpdateProcess dialog(site.owner);
+    TfrmFileUpdateProcess dialog(site.owner, site.userId);
 
     QVERIFY(!dialog.UpdateFile(fileName));
 
@@ -444,7 +446,7 @@ void tst_FileUpdate::failedWriteLeavesTheOldFileWhole()
     site.writeLocal(QStringLiteral("xs.so"), "old library", oldTime);
     site.changeRow(QStringLiteral("xs.so"), fixtureEdited, QByteArray(256 * 1024, 'x'));
     MessageRecorder messages;
-    TfrmFileUpdateProcess dialog(site.owner);
+    TfrmFileUpdateProcess dialog(site.owner, site.userId);
 
     bool written = true;
     {
@@ -471,7 +473,7 @@ void tst_FileUpdate::summerTimeFileIsUpToDateAfterItWasWritten()
     Site site(backend);
     site.addRow(QStringLiteral("summer.so"), QString(), summer, "summer 1");
     MessageRecorder messages;
-    TfrmFileUpdateProcess dialog(site.owner);
+    TfrmFileUpdateProcess dialog(site.owner, site.userId);
 
     QVERIFY(dialog.UpdateFile(QStringLiteral("summer.so")));
     QCOMPARE(site.lastWrite(QStringLiteral("summer.so")).toUTC(), QDateTime(QDate(2024, 7, 15), QTime(8, 20, 30), Qt::UTC));
@@ -489,9 +491,9 @@ void tst_FileUpdate::summerTimeFileIsUpToDateAfterItWasWritten()
 void tst_FileUpdate::queriesRunWithTheLongTimeOut()
 {
     Site site(DbBackend::Postgres);
-    site.owner.userID = QStringLiteral("U1");
+    site.userId = QStringLiteral("U1");
     MessageRecorder messages;
-    TfrmFileUpdateProcess dialog(site.owner);
+    TfrmFileUpdateProcess dialog(site.owner, site.userId);
 
     QVERIFY(dialog.UpdateModuleFiles());
 

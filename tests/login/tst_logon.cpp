@@ -5,7 +5,6 @@
 #include "RightsFixture.h"
 #include "TempProgramFolder.h"
 #include "TestDatabase.h"
-#include "app/LoginContext.h"
 #include "data/Database.h"
 #include "data/DbQuery.h"
 #include "platform/MachineIdentity.h"
@@ -13,6 +12,7 @@
 #include "platform/ProgramFolder.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,7 +26,6 @@ class tst_Logon : public QObject
     Q_OBJECT
 
 private slots:
-    void init();
     void userLogin_data();
     void userLogin();
     void refusedLoginThenAnotherTry_data();
@@ -144,11 +143,6 @@ void addUserRows()
 
 } // namespace
 
-void tst_Logon::init()
-{
-    loginContext() = LoginContext{};
-}
-
 void tst_Logon::userLogin_data()
 {
     addUserRows();
@@ -192,11 +186,11 @@ void tst_Logon::userLogin()
     QCOMPARE(dialog.fuserName, userName);
     QCOMPARE(dialog.fPassWord, hash);
     QVERIFY(passwordEdit(dialog)->text().isEmpty());
-    QCOMPARE(loginContext().userId, userId);
-    QCOMPARE(loginContext().userName, userName);
-    QCOMPARE(loginContext().superAdmin, superAdmin);
-    QCOMPARE(loginContext().canDesign, superAdmin);
-    QCOMPARE(site.owner.userIdSets, 0);
+    QCOMPARE(dialog.fSuperAdmin, superAdmin);
+    QCOMPARE(dialog.fCanDesign, std::optional<bool>(superAdmin));
+    // Without the auto-update switch no module file is brought up to date.
+    QVERIFY(!QFile::exists(site.folder.filePath(QStringLiteral("xs.so"))));
+    QVERIFY(!QFile::exists(site.folder.filePath(QStringLiteral("image/common.dll"))));
     QCOMPARE(site.owner.frmColse, LoginOwner::CloseStateNotLoggedIn);
 
     QSqlQuery log = DbQuery::run(site.db(), QStringLiteral("select UserID, UserName, Type, ModuleID, ModuleSubID, Ip, Mac"
@@ -249,8 +243,9 @@ void tst_Logon::refusedLoginThenAnotherTry()
     QCOMPARE(accountEdit(dialog)->text(), account);
     QCOMPARE(site.logRows(), 0);
     QVERIFY(!site.tiShiExists());
-    QVERIFY(loginContext().userId.isEmpty());
-    QVERIFY(loginContext().userName.isEmpty());
+    QVERIFY(dialog.fuserName.isEmpty());
+    QVERIFY(!dialog.fSuperAdmin);
+    QVERIFY(!dialog.fCanDesign.has_value());
 
     typeLogin(dialog, QStringLiteral("U1"), QStringLiteral("secret"));
     QCOMPARE(messages.count(), 1);
@@ -273,6 +268,8 @@ void tst_Logon::maintenanceLogin()
     QFETCH(DbBackend, backend);
     QFETCH(bool, autoUpdate);
     Site site(backend, autoUpdate);
+    // The update runs for the user ADMIN: the one module of ADMIN's shows it.
+    DbQuery::execute(site.db(), QStringLiteral("insert into SY_Purview (UserID, ModuleID, ModuleSubID) values ('ADMIN', 'CG', '01')"));
     MessageRecorder messages;
     Tfrmlogon dialog(site.owner);
     showActive(dialog);
@@ -286,13 +283,13 @@ void tst_Logon::maintenanceLogin()
     QVERIFY(passwordEdit(dialog)->text().isEmpty());
     QCOMPARE(site.logRows(), 0);
     QVERIFY(!site.tiShiExists());
-    QVERIFY(loginContext().userId.isEmpty());
-    QVERIFY(!loginContext().superAdmin);
-    QVERIFY(!loginContext().canDesign);
+    QVERIFY(!dialog.fSuperAdmin);
+    QVERIFY(!dialog.fCanDesign.has_value());
     // The common file of the site reaches the workstation only through the update.
     QCOMPARE(site.folder.readFile(QStringLiteral("image/common.dll")),
              autoUpdate ? QByteArray("content of common.dll") : QByteArray());
-    QCOMPARE(site.owner.userID, autoUpdate ? QStringLiteral("ADMIN") : QString());
+    QCOMPARE(site.folder.readFile(QStringLiteral("cg.so")), autoUpdate ? QByteArray("content of cg.so") : QByteArray());
+    QVERIFY(!QFile::exists(site.folder.filePath(QStringLiteral("xs.so"))));
 }
 
 void tst_Logon::autoUpdateRunsForTheUserBeforeTheLog()
@@ -323,8 +320,9 @@ void tst_Logon::autoUpdateRunsForTheUserBeforeTheLog()
     QCOMPARE(texts, QStringList{QStringLiteral("读取文件refused.dll失败!")});
     QCOMPARE(logRowsDuringTheUpdate, 0);
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
-    QCOMPARE(site.owner.userID, QStringLiteral("U1"));
+    // U1's module files, and no other user's.
     QCOMPARE(site.folder.readFile(QStringLiteral("xs.so")), QByteArray("content of xs.so"));
+    QVERIFY(!QFile::exists(site.folder.filePath(QStringLiteral("zz.so"))));
     QCOMPARE(site.folder.readFile(QStringLiteral("cg.so")), QByteArray("content of cg.so"));
     QCOMPARE(site.folder.readFile(QStringLiteral("image/common.dll")), QByteArray("content of common.dll"));
     QCOMPARE(site.logRows(), 1);
@@ -337,7 +335,7 @@ void tst_Logon::designFlagOnlyFromAnExistingColumn_data()
     QTest::addColumn<bool>("columnExists");
     QTest::addColumn<bool>("canDesign");
     for (const auto &[b, backend] : TestDatabase::backends()) {
-        // The flag starts true; EMPTY's CanDesign is 0.
+        // EMPTY's CanDesign is 0; without the column the dialog has no flag (true stands for none).
         QTest::addRow("%s column read", b) << backend << true << false;
         QTest::addRow("%s column missing", b) << backend << false << true;
     }
@@ -351,7 +349,6 @@ void tst_Logon::designFlagOnlyFromAnExistingColumn()
     Site site(backend, false);
     if (!columnExists)
         DbQuery::execute(site.db(), QStringLiteral("alter table SY_User drop column CanDesign"));
-    loginContext().canDesign = true;
     MessageRecorder messages;
     Tfrmlogon dialog(site.owner);
     showActive(dialog);
@@ -360,7 +357,8 @@ void tst_Logon::designFlagOnlyFromAnExistingColumn()
 
     QCOMPARE(messages.texts(), QStringList());
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
-    QCOMPARE(loginContext().canDesign, canDesign);
+    QCOMPARE(dialog.fCanDesign.has_value(), columnExists);
+    QCOMPARE(dialog.fCanDesign.value_or(true), canDesign);
 }
 
 void tst_Logon::passwordKeyFromTheSettings()
@@ -441,7 +439,7 @@ void tst_Logon::escapeClosesWithoutOk()
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
     QCOMPARE(messages.count(), 0);
     QCOMPARE(site.logRows(), 0);
-    QVERIFY(loginContext().userId.isEmpty());
+    QVERIFY(dialog.fuserName.isEmpty());
 }
 
 void tst_Logon::creationTakesTheLastUser_data()

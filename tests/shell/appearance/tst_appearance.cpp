@@ -1,7 +1,6 @@
 #include "TempProgramFolder.h"
 #include "TestDatabase.h"
 
-#include "app/LoginContext.h"
 #include "data/Database.h"
 #include "data/DbQuery.h"
 #include "platform/ProfileFile.h"
@@ -55,8 +54,6 @@ class TestAppearance : public QObject
     Q_OBJECT
 
 private slots:
-    void init();
-
     void fontSizeRules_data();
     void fontSizeRules();
     void styleCodeIsBound();
@@ -68,11 +65,6 @@ private slots:
     void noChineseQtTextsWithoutDevchs();
     void devchsSwitchesQtTextsToChinese();
 };
-
-void TestAppearance::init()
-{
-    AppearanceSettings::current() = AppearanceSettings();
-}
 
 void TestAppearance::fontSizeRules_data()
 {
@@ -119,12 +111,12 @@ void TestAppearance::fontSizeRules()
         insertStyleRow(test.db(), tableSize);
     writeSystemSet(folder, fileValue);
 
-    InitAppearance(test.db(), ScreenScale::scaleFor(dpi, 1.0), {}, nullptr);
-    const AppearanceSettings &settings = AppearanceSettings::current();
+    AppearanceSettings settings;
+    InitAppearance(settings, test.db(), ScreenScale::scaleFor(dpi, 1.0), {}, nullptr);
     QCOMPARE(settings.fScale, float(dpi) / 96.0f);
     QCOMPARE(settings.fFontSize, expected);
 
-    SaveWindowSet(settings);
+    SaveWindowSet(settings, false);
     if (fileValue == noFile)
         QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("SYSTEMSET.INI"))));
     else
@@ -164,12 +156,11 @@ void TestAppearance::saveWindowSetWritesSwitches()
 
     TempProgramFolder folder;
     folder.writeFile(QStringLiteral("systemset.ini"), "[SERVER]\r\n软件名称=测试\r\n[窗口设置]\r\n字体大小=11\r\n");
-    loginContext().canDesign = design;
     AppearanceSettings settings;
     settings.skin = skin;
     settings.grid = grid;
     settings.fFontSize = fontSize;
-    SaveWindowSet(settings);
+    SaveWindowSet(settings, design);
 
     const ProfileFile file(folder.filePath(QStringLiteral("systemset.ini")));
     QCOMPARE(file.readString(windowSection, QStringLiteral("design")), design ? QStringLiteral("1") : QStringLiteral("0"));
@@ -184,7 +175,7 @@ void TestAppearance::saveWindowSetNeedsTheFile()
     TempProgramFolder folder;
     AppearanceSettings settings;
     settings.fFontSize = 12;
-    SaveWindowSet(settings);
+    SaveWindowSet(settings, true);
     QVERIFY(QDir(folder.path()).entryList(QDir::Files).isEmpty());
 }
 
@@ -195,7 +186,9 @@ void TestAppearance::initAppearanceSetsFonts()
     insertStyleRow(test.db(), 11);
     QLineEdit edit;
     NavBar navBar;
-    InitAppearance(test.db(), 1.0f, {&edit}, &navBar);
+    AppearanceSettings settings;
+    InitAppearance(settings, test.db(), 1.0f, {&edit}, &navBar);
+    QCOMPARE(settings.fFontSize, 11);
     QCOMPARE(edit.font().pointSize(), 11);
     QCOMPARE(navBar.fontSize(), 11);
 }
@@ -206,9 +199,11 @@ void TestAppearance::failingStyleQueryLeavesFontsAlone()
     TestDatabase test(DbBackend::Sqlite, TestDatabase::Schema::Empty);
     QLineEdit edit;
     const int before = edit.font().pointSize();
-    QVERIFY_THROWS_EXCEPTION(std::exception, InitAppearance(test.db(), 1.0f, {&edit}, nullptr));
+    AppearanceSettings settings;
+    QVERIFY_THROWS_EXCEPTION(std::exception, InitAppearance(settings, test.db(), 2.0f / 3.0f, {&edit}, nullptr));
     QCOMPARE(edit.font().pointSize(), before);
-    QCOMPARE(AppearanceSettings::current().fFontSize, 0);
+    QCOMPARE(settings.fFontSize, 0);
+    QCOMPARE(settings.fScale, 1.0f);
 }
 
 // Translations are installed once per process: this test runs before the next one.
@@ -216,7 +211,8 @@ void TestAppearance::noChineseQtTextsWithoutDevchs()
 {
     TempProgramFolder folder;
     TestDatabase test(DbBackend::Sqlite);
-    InitAppearance(test.db(), 1.0f, {}, nullptr);
+    AppearanceSettings settings;
+    InitAppearance(settings, test.db(), 1.0f, {}, nullptr);
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
 }
 
@@ -225,7 +221,8 @@ void TestAppearance::devchsSwitchesQtTextsToChinese()
     TempProgramFolder folder;
     folder.writeFile(QStringLiteral("devchs.ini"), "[Language]\r\n");
     TestDatabase test(DbBackend::Sqlite);
-    InitAppearance(test.db(), 1.0f, {}, nullptr);
+    AppearanceSettings settings;
+    InitAppearance(settings, test.db(), 1.0f, {}, nullptr);
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
 }
 

@@ -3,6 +3,7 @@
 #include "TempProgramFolder.h"
 #include "TestDatabase.h"
 #include "app/LoginContext.h"
+#include "shell/ModuleLauncher.h"
 #include "data/Database.h"
 #include "data/DbQuery.h"
 #include "data/MemTable.h"
@@ -21,6 +22,7 @@
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <memory>
 
@@ -78,7 +80,6 @@ public:
         window = std::make_unique<TfrmMain>();
         window->SysCaption = SysCaption;
         window->ADOConnString = test.connectionString();
-        loginContext().connectionString = test.connectionString();
     }
 
     // Logs in and shows the window; its first show opens the home page.
@@ -159,6 +160,8 @@ class tst_MainWindow : public QObject
 
 private slots:
     void firstShowOpensTheHomePage();
+    void firstShowWaitsForTheLogin();
+    void windowsOpenModulesThroughTheSeam();
     void navigationItemGetsOneTab();
     void sharedCaptionsShareOneTab();
     void homePageTabCannotBeClosed();
@@ -192,8 +195,84 @@ void tst_MainWindow::firstShowOpensTheHomePage()
     QVERIFY(site.window->keepAlive()->isActive());
     QVERIFY(site.window->navBar()->content().groupCount() > 0);
     QVERIFY(site.folder.readFile(QStringLiteral("TiShi.INI")).size() > 0);
-    QVERIFY(!loginContext().canDesign);
+    QVERIFY(!site.window->launcher().login().canDesign);
     QCOMPARE(site.messages.count(), 0);
+}
+
+// The minimised login dialog shows the main window before anybody is logged in.
+void tst_MainWindow::firstShowWaitsForTheLogin()
+{
+    Site site;
+    Database &db = site.test.db();
+    const auto addCloseRequest = [&db](const QString &caption) {
+        DbQuery::execute(db,
+                         QStringLiteral("insert into SY_CloseFormInfo (UserId, formCaption, filltime) values ('u01', :caption, ")
+                             + db.dialect().currentDateTimePlusDays(-1) + u')',
+                         {{QStringLiteral("caption"), caption}});
+    };
+    const auto closeRequests = [&db] {
+        return DbQuery::scalar(db, QStringLiteral("select count(*) from SY_CloseFormInfo")).toInt();
+    };
+    addCloseRequest(QStringLiteral("销售订单"));
+    QVERIFY(site.window->ConnectDatabase());
+    site.window->setFrmColse(LoginOwner::CloseStateNotLoggedIn);
+
+    site.window->minimizeMainWindow();
+    QTRY_VERIFY(site.window->isVisible());
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(site.tabs()->count(), 0);
+    QCOMPARE(site.window->navBar()->content().groupCount(), 0);
+    QVERIFY(!site.window->keepAlive()->isActive());
+    QCOMPARE(closeRequests(), 1);
+
+    site.window->LoginSucceeded(QStringLiteral("u01"), QStringLiteral("张三"));
+    QTRY_VERIFY(site.tabs()->count() == 1 && site.subWindow(HomeCaption));
+    QCOMPARE(site.tabCaptions(), QStringList{HomeCaption});
+    QCOMPARE(site.window->navBar()->content().groupCount(), 3);
+    QVERIFY(site.window->keepAlive()->isActive());
+    QCOMPARE(closeRequests(), 0);
+    // The home page was launched for the user: it lists the user's modules.
+    const auto *modules = site.subWindow(HomeCaption)->widget()->findChild<QTreeWidget *>(QStringLiteral("modules"));
+    QVERIFY(modules);
+    QCOMPARE(modules->topLevelItemCount(), 3);
+
+    // It ran once: showing the window again runs none of it.
+    addCloseRequest(QStringLiteral("采购订单"));
+    site.window->hide();
+    site.window->showMaximized();
+    QTRY_VERIFY(site.window->isVisible());
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(closeRequests(), 1);
+    QCOMPARE(site.subWindowCount(HomeCaption), 1);
+    QCOMPARE(site.messages.count(), 0);
+}
+
+// What a desk does with the seam the main window hands it.
+void tst_MainWindow::windowsOpenModulesThroughTheSeam()
+{
+    Site site;
+    QVERIFY(site.open());
+    ModuleLauncher &launcher = site.window->launcher();
+    QCOMPARE(launcher.login().userId, QStringLiteral("u01"));
+    QCOMPARE(launcher.login().userName, QStringLiteral("张三"));
+    QCOMPARE(launcher.login().connectionString, site.test.connectionString());
+
+    const std::optional<CatalogueModule> module = launcher.moduleByIds(QStringLiteral("M02"), QStringLiteral("S01"));
+    QVERIFY(module);
+    QVERIFY(launcher.HasModuleRight(module->sbId));
+    QVERIFY(launcher.OpenModule(*module));
+    launcher.ChgForm(module->sbId, module->launch.formName);
+    QCOMPARE(site.tabCaptions(), (QStringList{HomeCaption, QStringLiteral("采购订单")}));
+    QCOMPARE(site.window->mdiArea()->currentSubWindow(), site.subWindow(QStringLiteral("采购订单")));
+    QCOMPARE(site.window->CDS_OpenForm().moduleIdOfCaption(QStringLiteral("采购订单")),
+             std::optional<QString>(QStringLiteral("M02S01")));
+    QCOMPARE(site.messages.count(), 0);
+
+    // A module the user holds no right to is refused with the seam's message.
+    QVERIFY(!launcher.HasModuleRight(QStringLiteral("M09S01")));
+    QCOMPARE(site.messages.texts(), QStringList{QStringLiteral("对不起，您没有此模块的权限!")});
 }
 
 void tst_MainWindow::navigationItemGetsOneTab()
@@ -431,9 +510,11 @@ void tst_MainWindow::loginSetsCommandsAndStatus()
 
     QVERIFY(site.window->ConnectDatabase());
     site.window->LoginSucceeded(userId, QStringLiteral(" 张三 "));
-    QCOMPARE(site.window->userID, userId.trimmed());
-    QCOMPARE(loginContext().userId, userId.trimmed());
-    QCOMPARE(loginContext().userName, QStringLiteral("张三"));
+    QCOMPARE(site.window->userID(), userId.trimmed());
+    const LoginContext &login = site.window->launcher().login();
+    QCOMPARE(login.userId, userId.trimmed());
+    QCOMPARE(login.userName, QStringLiteral("张三"));
+    QCOMPARE(login.connectionString, site.test.connectionString());
     QCOMPARE(site.window->frmColse, 1);
     QCOMPARE(permissions->isVisible(), administrator);
     QVERIFY(autoUpdate->isVisible());
@@ -555,7 +636,8 @@ void tst_MainWindow::startUpWithoutLinkServer()
     QVERIFY(!site.window->isConnected());
     QVERIFY(!site.window->isTerminated());
     QCOMPARE(site.window->windowTitle(), QStringLiteral("测试企业"));
-    QVERIFY(loginContext().connectionString.isEmpty());
+    QVERIFY(site.window->launcher().login().connectionString.isEmpty());
+    QVERIFY(site.window->launcher().login().userId.isEmpty());
 
     // Shown, the window closes by itself, without the exit question and without a login.
     site.window->show();
@@ -586,10 +668,10 @@ void tst_MainWindow::backgroundPictureGoesWithTheFirstLaunch()
     // A library that cannot be opened leaves the picture; a launch hides it for good.
     QVERIFY(site.window->ConnectDatabase());
     site.window->LoginSucceeded(QStringLiteral("u01"), QStringLiteral("张三"));
-    site.window->InitDllEvt(QStringLiteral("Missing.dll"), 1, QString(), 0, QStringLiteral("缺少"));
+    site.window->launcher().InitDllEvt({QStringLiteral("Missing.dll"), 1, {}, 0, QStringLiteral("缺少"), {}});
     QCOMPARE(site.messages.texts(), QStringList{QStringLiteral("打不开文件Missing.dll！")});
     QVERIFY(site.window->isBackgroundPictureShown());
-    site.window->InitDllEvt(QStringLiteral("Demomods.dll"), 1, QString(), 0, QStringLiteral("销售订单"));
+    site.window->launcher().InitDllEvt({QStringLiteral("Demomods.dll"), 1, {}, 0, QStringLiteral("销售订单"), {}});
     QVERIFY(!site.window->isBackgroundPictureShown());
     QVERIFY(site.subWindow(QStringLiteral("销售订单")));
     site.subWindow(QStringLiteral("销售订单"))->showNormal();

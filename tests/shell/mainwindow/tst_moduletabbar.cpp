@@ -16,6 +16,8 @@ private slots:
     void clickOnCloseMarkRequestsClose_data();
     void clickOnCloseMarkRequestsClose();
     void findsTabsByExactCaption();
+    void longCaptionsAreCut_data();
+    void longCaptionsAreCut();
 };
 
 namespace {
@@ -157,6 +159,41 @@ void tst_ModuleTabBar::findsTabsByExactCaption()
     QCOMPARE(bar.indexOfCaption(QStringLiteral("订单")), 0);
     QCOMPARE(bar.indexOfCaption(QStringLiteral("订单 ")), 1);
     QCOMPARE(bar.indexOfCaption(QStringLiteral("订")), -1);
+}
+
+void tst_ModuleTabBar::longCaptionsAreCut_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("short") << QStringLiteral("销售订单") << false;
+    QTest::newRow("as wide as allowed") << QStringLiteral("模").repeated(ModuleTabBar::MaxCaptionCharacters) << false;
+    QTest::newRow("500 characters") << QStringLiteral("长").repeated(500) << true;
+    QTest::newRow("500 Latin letters") << QStringLiteral("W").repeated(500) << true;
+}
+
+void tst_ModuleTabBar::longCaptionsAreCut()
+{
+    QFETCH(QString, caption);
+    QFETCH(bool, cut);
+
+    ModuleTabBar bar;
+    setUp(bar, {QStringLiteral("我的首页"), caption});
+    bar.setCurrentIndex(1);
+    const int widest = bar.fontMetrics().horizontalAdvance(QChar(u'模')) * ModuleTabBar::MaxCaptionCharacters;
+    const QRect tab = bar.tabRect(1);
+    QVERIFY2(tab.width() <= widest + ModuleTabBar::CloseMarkOffset + 20, qPrintable(QString::number(tab.width())));
+    // The tab keeps its full caption: the registry and the module windows are found by it.
+    QCOMPARE(bar.tabText(1), caption);
+    QCOMPARE(bar.indexOfCaption(caption), 1);
+    QCOMPARE(bar.shownCaption(1) != caption, cut);
+    QCOMPARE(bar.tabToolTip(1), cut ? caption : QString());
+    if (cut)
+        QVERIFY(bar.shownCaption(1).endsWith(QChar(0x2026)));
+
+    // The close mark stays inside the tab, at its place.
+    QCOMPARE(bar.closeMarkRect(1).left(), tab.right() + 1 - ModuleTabBar::CloseMarkOffset);
+    const QImage image = render(bar);
+    QVERIFY(countLight(image, QRect(tab.right() - 24, tab.top() + 1, 20, tab.height() - 2)) > 0);
 }
 
 QTEST_MAIN(tst_ModuleTabBar)

@@ -1,3 +1,4 @@
+#include "FakeLauncher.h"
 #include "TestDatabase.h"
 
 #include "data/Database.h"
@@ -9,7 +10,6 @@
 #include "shell/NavBar.h"
 #include "shell/NavBarContent.h"
 
-#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -136,8 +136,11 @@ private slots:
     void userWithoutRights();
     void groupsFromThe25thStartCollapsed();
     void itemWithoutCatalogueRowIsLeftOut();
-    void clickSendsLaunchValues_data() { TestDatabase::addBackendColumn(); }
-    void clickSendsLaunchValues();
+    void clickLaunchesThroughTheSeam_data() { TestDatabase::addBackendColumn(); }
+    void clickLaunchesThroughTheSeam();
+    void catalogueLookUps_data();
+    void catalogueLookUps();
+    void lookUpInACatalogueNeverFilled();
 };
 
 void TestModuleCatalog::fillCopiesEveryRight()
@@ -219,28 +222,30 @@ void TestModuleCatalog::itemWithoutCatalogueRowIsLeftOut()
     QCOMPARE(site.CDS1.recNo(), 2);
 }
 
-void TestModuleCatalog::clickSendsLaunchValues()
+void TestModuleCatalog::clickLaunchesThroughTheSeam()
 {
     QFETCH(DbBackend, backend);
-    LoadedSite site(backend, QStringLiteral("u1"));
-    MemTable &CDS1 = site.CDS1;
+    TestDatabase test(backend);
+    fillSite(test.db());
+    FakeLauncher launcher(&test.db());
+    launcher.loginContext.userId = QStringLiteral("u1");
+    ModuleCatalog::fill(test.db(), QStringLiteral("u1"), launcher.catalogue);
 
     NavBar navBar;
     navBar.resize(240, 400);
-    ModuleNavigator navigator(site.test.db(), CDS1, &navBar);
-    navigator.InitNavBar(QStringLiteral("u1"), 11);
+    ModuleNavigator navigator(launcher, &navBar);
+    navigator.InitNavBar(11);
     QCOMPARE(navBar.fontSize(), 11);
     QCOMPARE(navBar.content().itemCount(), 4);
     navBar.show();
     QVERIFY(QTest::qWaitForWindowExposed(&navBar));
 
-    QSignalSpy chosen(&navigator, &ModuleNavigator::moduleChosen);
     const int item = 3; // 客户资料
     QTest::mouseClick(navBar.viewport(), Qt::LeftButton, {}, navBar.itemRect(item).center());
-    QCOMPARE(chosen.count(), 1);
-    const auto entry = chosen.at(0).at(0).value<LaunchValues>();
-    QCOMPARE(chosen.at(0).at(1).toString(), QStringLiteral("M0102"));
-    QCOMPARE(CDS1.recNo(), navBar.content().item(item).tag);
+    QCOMPARE(launcher.launches.size(), 1);
+    QVERIFY(launcher.launches.at(0).byInitDllEvt);
+    const LaunchValues &entry = launcher.launches.at(0).values;
+    QCOMPARE(launcher.catalogue.recNo(), navBar.content().item(item).tag);
     QCOMPARE(entry.formFile, QStringLiteral("Demomods.dll"));
     QCOMPARE(entry.formId, 102);
     QCOMPARE(entry.formType, 3);
@@ -250,6 +255,80 @@ void TestModuleCatalog::clickSendsLaunchValues()
     QCOMPARE(entry.formParas.at(0), QStringLiteral("one"));
     QCOMPARE(entry.formParas.at(1), QString());
     QCOMPARE(entry.formParas.at(9), QStringLiteral("ten"));
+    // The tab follows the launch, with the trimmed key and caption.
+    QCOMPARE(launcher.tabs, (QList<FakeLauncher::Tab>{{QStringLiteral("M0102"), QStringLiteral("客户资料")}}));
+}
+
+void TestModuleCatalog::catalogueLookUps_data()
+{
+    QTest::addColumn<DbBackend>("backend");
+    QTest::addColumn<QString>("by");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<QString>("sbId"); // empty: none found
+    QTest::addColumn<QString>("caption");
+    for (const auto &[b, backend] : TestDatabase::backends()) {
+        QTest::addRow("%s module key", b) << backend << "sbID" << "M0102" << "" << "M0102" << "客户资料";
+        QTest::addRow("%s module key in another letter case", b) << backend << "sbID" << "m0102" << "" << "" << "";
+        QTest::addRow("%s module key not granted", b) << backend << "sbID" << "M0301" << "" << "" << "";
+        QTest::addRow("%s module key granted twice", b) << backend << "sbID" << "M0202" << "" << "M0202" << "供应商";
+        QTest::addRow("%s invalid module is in the catalogue", b) << backend << "sbID" << "M0103" << "" << "M0103" << "作废模块";
+        QTest::addRow("%s module and sub-module", b) << backend << "ids" << "M02" << "01" << "M0201" << "采购订单";
+        QTest::addRow("%s sub-module of another module", b) << backend << "ids" << "M02" << "03" << "" << "";
+        QTest::addRow("%s caption and sub-module", b) << backend << "formName" << "供应商" << "02" << "M0202" << "供应商";
+        QTest::addRow("%s caption with another sub-module", b) << backend << "formName" << "供应商" << "01" << "" << "";
+    }
+}
+
+void TestModuleCatalog::catalogueLookUps()
+{
+    QFETCH(DbBackend, backend);
+    QFETCH(QString, by);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(QString, sbId);
+    QFETCH(QString, caption);
+    TestDatabase test(backend);
+    fillSite(test.db());
+    FakeLauncher launcher(&test.db());
+    ModuleCatalog::fill(test.db(), QStringLiteral("u1"), launcher.catalogue);
+
+    std::optional<CatalogueModule> found;
+    if (by == QLatin1String("sbID"))
+        found = launcher.moduleBySbId(first);
+    else if (by == QLatin1String("ids"))
+        found = launcher.moduleByIds(first, second);
+    else
+        found = launcher.moduleByFormName(first, second);
+
+    QCOMPARE(found.has_value(), !sbId.isEmpty());
+    if (!found)
+        return;
+    QCOMPARE(found->sbId, sbId);
+    QCOMPARE(found->moduleId, sbId.left(3));
+    QCOMPARE(found->moduleSubId, sbId.mid(3));
+    QCOMPARE(found->launch.formName, caption);
+    QCOMPARE(found->launch.formFile, QStringLiteral("Demomods.dll"));
+    // The catalogue stands on the row found, as a locate leaves it.
+    QCOMPARE(launcher.catalogue.recNo(), found->recNo);
+    QCOMPARE(launcher.catalogue.value(QStringLiteral("sbID")).toString().trimmed(), sbId);
+
+    // Opening it launches its launch record for the logged-in user; no tab is asked for.
+    QVERIFY(launcher.OpenModule(*found));
+    launcher.CloseModule(*found);
+    QCOMPARE(launcher.launches.size(), 2);
+    QVERIFY(!launcher.launches.at(0).byInitDllEvt);
+    QCOMPARE(launcher.launches.at(0).values.formName, caption);
+    QCOMPARE(launcher.launches.at(1).values.formId, 10000);
+    QVERIFY(launcher.tabs.isEmpty());
+}
+
+void TestModuleCatalog::lookUpInACatalogueNeverFilled()
+{
+    FakeLauncher launcher;
+    QVERIFY(!launcher.moduleBySbId(QStringLiteral("M0101")));
+    QVERIFY(!launcher.moduleByIds(QStringLiteral("M01"), QStringLiteral("01")));
+    QVERIFY(!launcher.moduleAt(1));
 }
 
 QTEST_MAIN(TestModuleCatalog)

@@ -10,11 +10,11 @@
 #include "platform/AppError.h"
 #include "platform/ProgramFolder.h"
 #include "shell/LaunchValues.h"
-#include "shell/ModuleLaunch.h"
 #include "shell/ModuleRight.h"
 #include "shell/PicFile.h"
 #include "shell/PluginHost.h"
 #include "shell/RowReader.h"
+#include "shell/ShellLauncher.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -102,6 +102,24 @@ QByteArray pictureBytes(const char *format)
     return bytes;
 }
 
+const LoginContext SiteLogin{QStringLiteral("u01"), QStringLiteral("张三"), false, false,
+                             QStringLiteral("Provider=SQLite;Data Source=site.db")};
+
+// The main window's side of the launches: the tabs asked for and the launches that hid the
+// background picture.
+class RecordingWindow : public ShellLauncher::Window
+{
+public:
+    void ChgForm(const QString &mModuleId, const QString &mFormCaption) override
+    {
+        tabs.append(mModuleId + u'|' + mFormCaption);
+    }
+    void moduleLaunched() override { ++launched; }
+
+    QStringList tabs;
+    int launched = 0;
+};
+
 // Arguments 6 .. 20 of a call, in order.
 QStringList recordedTexts(const RecorderProbe &probe, int call)
 {
@@ -176,7 +194,9 @@ private slots:
     void libraryNameResolution_data();
     void libraryNameResolution();
     void loadingTwiceCallsTwice();
-    void noHostRaises();
+    void eachLauncherLaunchesForItsOwnLogin();
+    void initDllEvtHidesTheBackgroundOnceLoaded_data();
+    void initDllEvtHidesTheBackgroundOnceLoaded();
     void libraryOfTheSameMajorVersionIsCalled_data();
     void libraryOfTheSameMajorVersionIsCalled();
     void contractOnlyLibraryGetsTheTwentyArguments();
@@ -209,7 +229,9 @@ private:
     std::unique_ptr<MessageRecorder> m_messages;
     std::unique_ptr<QMdiArea> m_mdiArea;
     std::unique_ptr<MessageReceiver> m_receiver;
-    std::unique_ptr<PluginHost> m_host;
+    RecordingWindow m_window;
+    std::unique_ptr<ShellLauncher> m_launcher;
+    PluginHost *m_host = nullptr;
 };
 
 void tst_PluginHost::init()
@@ -219,24 +241,23 @@ void tst_PluginHost::init()
     m_messages = std::make_unique<MessageRecorder>();
     m_mdiArea = std::make_unique<QMdiArea>();
     m_receiver = std::make_unique<MessageReceiver>();
-    m_host = std::make_unique<PluginHost>(m_mdiArea.get(), m_receiver.get());
-    QCOMPARE(PluginHost::current(), m_host.get());
+    m_window = RecordingWindow();
+    m_launcher = std::make_unique<ShellLauncher>(m_window, m_mdiArea.get(), m_receiver.get());
+    m_launcher->setLogin(SiteLogin);
+    m_host = &m_launcher->pluginHost();
     installFixturePlugin(*m_folder, QStringLiteral("PvTestRecorder"), Site + RecorderSo);
     installFixturePlugin(*m_folder, QStringLiteral("PvTestRecorder"), RecorderSo);
     ProgramFolder::setPath(m_folder->filePath(Site));
-    loginContext() = LoginContext{QStringLiteral("u01"), QStringLiteral("张三"), false, false,
-                                  QStringLiteral("Provider=SQLite;Data Source=site.db")};
 }
 
 void tst_PluginHost::cleanup()
 {
-    m_host.reset();
-    QCOMPARE(PluginHost::current(), nullptr);
+    m_host = nullptr;
+    m_launcher.reset();
     m_receiver.reset();
     m_mdiArea.reset();
     m_messages.reset();
     m_folder.reset();
-    loginContext() = LoginContext{};
 }
 
 void tst_PluginHost::launchPassesTwentyArguments_data()
@@ -294,7 +315,7 @@ void tst_PluginHost::launchPassesTwentyArguments()
 
 void tst_PluginHost::callDllFormUsesLoginContext()
 {
-    CallDllForm(Recorder, 12, QStringLiteral("fp"), 4, QStringLiteral("采购"), {QStringLiteral("a"), QStringLiteral("b")});
+    m_launcher->CallDllForm({Recorder, 12, QStringLiteral("fp"), 4, QStringLiteral("采购"), {QStringLiteral("a"), QStringLiteral("b")}});
 
     const RecorderProbe probe(recorderPath());
     QCOMPARE(probe.callCount(), 1);
@@ -308,6 +329,9 @@ void tst_PluginHost::callDllFormUsesLoginContext()
     QCOMPARE(probe.text(0, 11), QStringLiteral("b"));
     QCOMPARE(probe.text(0, 19), QString());
     QCOMPARE(probe.text(0, 20), QStringLiteral("Provider=SQLite;Data Source=site.db"));
+    // No tab and the background stays: the caller decides.
+    QVERIFY(m_window.tabs.isEmpty());
+    QCOMPARE(m_window.launched, 0);
 }
 
 void tst_PluginHost::openModuleReadsLaunchRecord_data()
@@ -341,9 +365,9 @@ void tst_PluginHost::openModuleReadsLaunchRecord()
     const QSqlRecord record = sqlRecord(launchColumns(), values);
     const RowReader row = fromMemTable ? RowReader(table) : RowReader(record);
     if (close)
-        CloseModule(row);
+        m_launcher->CloseModule(row);
     else
-        QVERIFY(OpenModule(row));
+        QVERIFY(m_launcher->OpenModule(row));
 
     const RecorderProbe probe(recorderPath());
     QCOMPARE(probe.callCount(), 1);
@@ -374,8 +398,8 @@ void tst_PluginHost::missingColumnRaisesBeforeLoading()
     fillMemTable(table, columns, values);
     const QSqlRecord record = sqlRecord(columns, values);
 
-    QVERIFY_THROWS_EXCEPTION(AppError, OpenModule(table));
-    QVERIFY_THROWS_EXCEPTION(AppError, CloseModule(record));
+    QVERIFY_THROWS_EXCEPTION(AppError, m_launcher->OpenModule(table));
+    QVERIFY_THROWS_EXCEPTION(AppError, m_launcher->CloseModule(record));
     QVERIFY(!m_host->loader().lastResult(Recorder).has_value());
     QCOMPARE(m_host->loader().loadCount(recorderPath()), 0);
 }
@@ -448,7 +472,7 @@ void tst_PluginHost::closeModuleOnMissingLibraryNamesTheFile()
     const QVariantMap values{{QStringLiteral("FormFile"), QStringLiteral(" Gone.dll ")}, {QStringLiteral("FormID"), 3}};
     MemTable table;
     fillMemTable(table, launchColumns(), values);
-    CloseModule(table);
+    m_launcher->CloseModule(table);
     QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("打不开文件Gone.dll！")});
 }
 
@@ -497,10 +521,50 @@ void tst_PluginHost::loadingTwiceCallsTwice()
     QCOMPARE(RecorderProbe(recorderPath()).callCount(), 2);
 }
 
-void tst_PluginHost::noHostRaises()
+// No process-wide host or login: a second launcher launches for its own user.
+void tst_PluginHost::eachLauncherLaunchesForItsOwnLogin()
 {
-    m_host.reset();
-    QVERIFY_THROWS_EXCEPTION(AppError, CallDllForm(Recorder, 1, {}, 0, {}, {}));
+    RecordingWindow otherWindow;
+    QMdiArea otherArea;
+    ShellLauncher other(otherWindow, &otherArea, m_receiver.get());
+    other.setLogin({QStringLiteral("u02"), QStringLiteral("李四"), false, false, QStringLiteral("Provider=SQLite;Data Source=b.db")});
+
+    other.CallDllForm({Recorder, 1, {}, 0, QStringLiteral("甲"), {}});
+    m_launcher->CallDllForm({Recorder, 2, {}, 0, QStringLiteral("乙"), {}});
+
+    const RecorderProbe probe(recorderPath());
+    QCOMPARE(probe.callCount(), 2);
+    QCOMPARE(probe.host(0), static_cast<const void *>(other.pluginHost().hostInterface()));
+    QCOMPARE(probe.text(0, 6), QStringLiteral("u02"));
+    QCOMPARE(probe.text(0, 20), QStringLiteral("Provider=SQLite;Data Source=b.db"));
+    QCOMPARE(probe.host(1), static_cast<const void *>(m_host->hostInterface()));
+    QCOMPARE(probe.text(1, 6), QStringLiteral("u01"));
+    QCOMPARE(probe.text(1, 7), QStringLiteral("张三"));
+}
+
+void tst_PluginHost::initDllEvtHidesTheBackgroundOnceLoaded_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<int>("launched");
+    QTest::addColumn<int>("messages");
+    QTest::newRow("called") << Recorder << 1 << 0;
+    QTest::newRow("no GetDllForm") << QStringLiteral("NoEntry.dll") << 1 << 0;
+    QTest::newRow("cannot be opened") << QStringLiteral("Missing.dll") << 0 << 1;
+}
+
+void tst_PluginHost::initDllEvtHidesTheBackgroundOnceLoaded()
+{
+    QFETCH(QString, fileName);
+    QFETCH(int, launched);
+    QFETCH(int, messages);
+    installFixturePlugin(*m_folder, QStringLiteral("PvTestNoEntry"), Site + QStringLiteral("NoEntry.dll"));
+
+    m_launcher->InitDllEvt({fileName, 1, {}, 0, QStringLiteral("x"), {}});
+    QCOMPARE(m_window.launched, launched);
+    QCOMPARE(m_messages->count(), messages);
+    QVERIFY(m_window.tabs.isEmpty());
+    if (fileName == Recorder)
+        QCOMPARE(RecorderProbe(recorderPath()).text(0, 6), QStringLiteral("u01"));
 }
 
 void tst_PluginHost::libraryOfTheSameMajorVersionIsCalled_data()
@@ -959,10 +1023,15 @@ void tst_PluginHost::hasModuleRight()
         DbQuery::execute(db, insert);
 
     QCOMPARE(HasModuleRight(db, userId, moduleKey), expected);
+    // The seam's test is the same, for the logged-in user on the main connection.
+    m_launcher->setDatabase(&db);
+    m_launcher->setLogin({userId, QStringLiteral("某人"), false, false, test.connectionString()});
+    QCOMPARE(m_launcher->HasModuleRight(moduleKey), expected);
+    m_launcher->setDatabase(nullptr);
     if (expected) {
         QCOMPARE(m_messages->count(), 0);
     } else {
-        QCOMPARE(m_messages->count(), 1);
+        QCOMPARE(m_messages->count(), 2);
         QCOMPARE(m_messages->last().text, QStringLiteral("对不起，您没有此模块的权限!"));
         QCOMPARE(m_messages->last().caption, QStringLiteral("提示信息"));
         QCOMPARE(m_messages->last().buttons, MessageButtons::Ok);

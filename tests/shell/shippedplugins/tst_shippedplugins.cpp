@@ -7,8 +7,8 @@
 #include "data/DbQuery.h"
 #include "platform/ProgramFolder.h"
 #include "shell/LaunchValues.h"
-#include "shell/ModuleLaunch.h"
 #include "shell/PluginHost.h"
+#include "shell/ShellLauncher.h"
 
 #include <QAbstractItemModel>
 #include <QComboBox>
@@ -121,6 +121,14 @@ QStringList treeTexts(const QTreeWidget *tree)
     return texts;
 }
 
+// A bare main window: the plug-ins' forms are what these tests look at, not tabs.
+class NoTabs : public ShellLauncher::Window
+{
+public:
+    void ChgForm(const QString &, const QString &) override {}
+    void moduleLaunched() override {}
+};
+
 } // namespace
 
 class tst_ShippedPlugins : public QObject
@@ -157,7 +165,9 @@ private:
     std::unique_ptr<QMainWindow> m_window;
     QMdiArea *m_mdiArea = nullptr;
     std::unique_ptr<MessageReceiver> m_receiver;
-    std::unique_ptr<PluginHost> m_host;
+    NoTabs m_tabs;
+    std::unique_ptr<ShellLauncher> m_launcher;
+    PluginHost *m_host = nullptr;
     std::unique_ptr<TestDatabase> m_site;
 };
 
@@ -173,18 +183,19 @@ void tst_ShippedPlugins::init()
     m_window->resize(1000, 700);
     m_window->show();
     m_receiver = std::make_unique<MessageReceiver>();
-    m_host = std::make_unique<PluginHost>(m_mdiArea, m_receiver.get());
+    m_launcher = std::make_unique<ShellLauncher>(m_tabs, m_mdiArea, m_receiver.get());
+    m_host = &m_launcher->pluginHost();
 }
 
 void tst_ShippedPlugins::cleanup()
 {
-    m_host.reset();
+    m_host = nullptr;
+    m_launcher.reset();
     m_window.reset();
     m_receiver.reset();
     m_messages.reset();
     m_site.reset();
     m_folder.reset();
-    loginContext() = LoginContext{};
 }
 
 void tst_ShippedPlugins::startSite(DbBackend backend)
@@ -196,7 +207,7 @@ void tst_ShippedPlugins::startSite(DbBackend backend)
 
 void tst_ShippedPlugins::login(const QString &userId, const QString &userName)
 {
-    loginContext() = LoginContext{userId, userName, false, false, m_site->connectionString()};
+    m_launcher->setLogin({userId, userName, false, false, m_site->connectionString()});
 }
 
 QMdiSubWindow *tst_ShippedPlugins::subWindow(const QString &title) const
@@ -221,7 +232,7 @@ void tst_ShippedPlugins::demoFormShowsLaunchValuesAndOrders()
     QFETCH(DbBackend, backend);
     startSite(backend);
 
-    QVERIFY(OpenModule(moduleRecord(m_site->db(), QStringLiteral("M01"), QStringLiteral("S01"))));
+    QVERIFY(m_launcher->OpenModule(moduleRecord(m_site->db(), QStringLiteral("M01"), QStringLiteral("S01"))));
     QCOMPARE(m_messages->texts(), QStringList());
     QMdiSubWindow *window = subWindow(QStringLiteral("销售订单"));
     QVERIFY(window);
@@ -255,25 +266,25 @@ void tst_ShippedPlugins::closeCommandClosesFormAndPostsRemoveTab()
     startSite(DbBackend::Sqlite);
     const QSqlRecord sales = moduleRecord(m_site->db(), QStringLiteral("M01"), QStringLiteral("S01"));
     const QSqlRecord report = moduleRecord(m_site->db(), QStringLiteral("M01"), QStringLiteral("S02"));
-    OpenModule(sales);
-    OpenModule(report);
+    m_launcher->OpenModule(sales);
+    m_launcher->OpenModule(report);
     QCOMPARE(subWindowTitles(), (QStringList{QStringLiteral("销售订单"), QStringLiteral("销售报表")}));
 
-    CloseModule(sales);
+    m_launcher->CloseModule(sales);
     QTRY_COMPARE(subWindowTitles(), QStringList{QStringLiteral("销售报表")});
     const QEvent::Type removeTab = PluginHost::messageEventType(PV_MSG_REMOVE_ACTIVE_TAB);
     QTRY_COMPARE(m_receiver->count(removeTab), 1);
     QCOMPARE(m_receiver->received.size(), 1);
 
     // The form is gone already: the tab the user closes still goes.
-    CloseModule(sales);
+    m_launcher->CloseModule(sales);
     QTRY_COMPARE(m_receiver->count(removeTab), 2);
     QCOMPARE(subWindowTitles(), QStringList{QStringLiteral("销售报表")});
 
     // A form the user closed himself is opened again.
     subWindow(QStringLiteral("销售报表"))->close();
     QTRY_COMPARE(subWindowTitles(), QStringList());
-    OpenModule(report);
+    m_launcher->OpenModule(report);
     QCOMPARE(subWindowTitles(), QStringList{QStringLiteral("销售报表")});
     QCOMPARE(m_messages->count(), 0);
 }
@@ -282,10 +293,10 @@ void tst_ShippedPlugins::sameLaunchBringsFormForward()
 {
     startSite(DbBackend::Sqlite);
     const QSqlRecord sales = moduleRecord(m_site->db(), QStringLiteral("M01"), QStringLiteral("S01"));
-    OpenModule(sales);
-    OpenModule(moduleRecord(m_site->db(), QStringLiteral("M01"), QStringLiteral("S02")));
+    m_launcher->OpenModule(sales);
+    m_launcher->OpenModule(moduleRecord(m_site->db(), QStringLiteral("M01"), QStringLiteral("S02")));
     QCOMPARE(m_mdiArea->activeSubWindow()->windowTitle(), QStringLiteral("销售报表"));
-    OpenModule(sales);
+    m_launcher->OpenModule(sales);
     QCOMPARE(subWindowTitles().size(), 2);
     QCOMPARE(m_mdiArea->activeSubWindow()->windowTitle(), QStringLiteral("销售订单"));
 }
@@ -351,7 +362,7 @@ void tst_ShippedPlugins::openingFormOpensModule()
 {
     QFETCH(DbBackend, backend);
     startSite(backend);
-    OpenModule(moduleRecord(m_site->db(), QStringLiteral("M01"), QStringLiteral("S01")));
+    m_launcher->OpenModule(moduleRecord(m_site->db(), QStringLiteral("M01"), QStringLiteral("S01")));
     QMdiSubWindow *window = subWindow(QStringLiteral("销售订单"));
     QVERIFY(window);
     auto *open = window->widget()->findChild<QPushButton *>(QStringLiteral("openLinkedModule"));
@@ -371,7 +382,7 @@ void tst_ShippedPlugins::openingFormOpensModule()
 void tst_ShippedPlugins::openingFormNeedsRight()
 {
     startSite(DbBackend::Sqlite);
-    OpenModule(moduleRecord(m_site->db(), QStringLiteral("M01"), QStringLiteral("S03")));
+    m_launcher->OpenModule(moduleRecord(m_site->db(), QStringLiteral("M01"), QStringLiteral("S03")));
     QMdiSubWindow *window = subWindow(QStringLiteral("库存入口"));
     QVERIFY(window);
 
@@ -427,7 +438,7 @@ void tst_ShippedPlugins::passwordChange()
     startSite(backend);
     login(userId, QStringLiteral("用户"));
 
-    CallDllForm(QStringLiteral("Quillet.dll"), 2, QString(), 0, QStringLiteral("密码修改"), {});
+    m_launcher->CallDllForm({QStringLiteral("Quillet.dll"), 2, {}, 0, QStringLiteral("密码修改"), {}});
     QPointer<QMdiSubWindow> window = subWindow(QStringLiteral("密码修改"));
     QVERIFY(window);
     QVERIFY(!window->isMaximized());
@@ -471,12 +482,12 @@ void tst_ShippedPlugins::homePageGreetsUserAndListsModules()
 void tst_ShippedPlugins::permissionViewForAdministratorOnly()
 {
     startSite(DbBackend::Sqlite);
-    CallDllForm(QStringLiteral("Quillet.dll"), 1, QString(), 0, QStringLiteral("权限控制"), {});
+    m_launcher->CallDllForm({QStringLiteral("Quillet.dll"), 1, {}, 0, QStringLiteral("权限控制"), {}});
     QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("对不起，您没有此模块的权限!")});
     QCOMPARE(subWindowTitles(), QStringList());
 
     login(QStringLiteral("admin"), QStringLiteral("管理员"));
-    CallDllForm(QStringLiteral("Quillet.dll"), 1, QString(), 0, QStringLiteral("权限控制"), {});
+    m_launcher->CallDllForm({QStringLiteral("Quillet.dll"), 1, {}, 0, QStringLiteral("权限控制"), {}});
     QMdiSubWindow *window = subWindow(QStringLiteral("权限控制"));
     QVERIFY(window);
     auto *users = window->widget()->findChild<QComboBox *>(QStringLiteral("users"));

@@ -50,8 +50,6 @@ class TestSysParam : public QObject
     Q_OBJECT
 
 private slots:
-    void init();
-
     void layout();
     void showsSettings_data();
     void showsSettings();
@@ -63,14 +61,9 @@ private slots:
     void saveWithoutFileWritesNothing();
 };
 
-void TestSysParam::init()
-{
-    AppearanceSettings::current() = AppearanceSettings();
-}
-
 void TestSysParam::layout()
 {
-    TfrmSysParamSet dialog;
+    TfrmSysParamSet dialog{AppearanceSettings()};
     QCOMPARE(dialog.windowTitle(), QStringLiteral("系统参数设置"));
     QCOMPARE(dialog.size(), QSize(645, 309));
     QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
@@ -97,7 +90,7 @@ void TestSysParam::layout()
 
 void TestSysParam::showsSettings_data()
 {
-    QTest::addColumn<int>("exchange");
+    QTest::addColumn<int>("fontSize");
     QTest::addColumn<bool>("skin");
     QTest::addColumn<bool>("grid");
     QTest::addColumn<QString>("shown");
@@ -110,16 +103,16 @@ void TestSysParam::showsSettings_data()
 
 void TestSysParam::showsSettings()
 {
-    QFETCH(int, exchange);
+    QFETCH(int, fontSize);
     QFETCH(bool, skin);
     QFETCH(bool, grid);
     QFETCH(QString, shown);
 
-    AppearanceSettings &settings = AppearanceSettings::current();
-    settings.fontSizeExchange = exchange;
+    AppearanceSettings settings;
+    settings.fFontSize = fontSize;
     settings.skin = skin;
     settings.grid = grid;
-    TfrmSysParamSet dialog;
+    TfrmSysParamSet dialog(settings);
     QCOMPARE(fontSizeBox(&dialog)->currentText(), shown);
     QCOMPARE(dialog.findChild<QCheckBox *>(QStringLiteral("skinBox"))->isChecked(), skin);
     QCOMPARE(dialog.findChild<QCheckBox *>(QStringLiteral("gridBox"))->isChecked(), grid);
@@ -152,8 +145,9 @@ void TestSysParam::saveWithoutChoiceWarns()
     TempProgramFolder folder;
     folder.writeFile(QStringLiteral("SYSTEMSET.INI"), systemSet);
     MessageRecorder messages;
-    AppearanceSettings::current().fFontSize = 14;
-    AppearanceSettings::current().skin = true;
+    AppearanceSettings settings;
+    settings.fFontSize = 14;
+    settings.skin = true;
 
     bool stillOpen = false;
     whenDialogShown([&](TfrmSysParamSet *dialog) {
@@ -163,14 +157,14 @@ void TestSysParam::saveWithoutChoiceWarns()
         stillOpen = dialog->isVisible();
         dialog->reject();
     });
-    QVERIFY(!ShowSysParamSet(nullptr));
+    QVERIFY(!ShowSysParamSet(nullptr, settings, false));
     QVERIFY(stillOpen);
     QCOMPARE(messages.count(), 1);
     QCOMPARE(messages.last().text, QStringLiteral("请选择字体大小!"));
     QCOMPARE(messages.last().caption, QStringLiteral("警告信息"));
     QCOMPARE(messages.last().buttons, MessageButtons::Ok);
-    QCOMPARE(AppearanceSettings::current().fFontSize, 14);
-    QVERIFY(AppearanceSettings::current().skin);
+    QCOMPARE(settings.fFontSize, 14);
+    QVERIFY(settings.skin);
     QCOMPARE(folder.readFile(QStringLiteral("SYSTEMSET.INI")), systemSet);
 }
 
@@ -179,18 +173,21 @@ void TestSysParam::saveWritesChoice()
     TempProgramFolder folder;
     folder.writeFile(QStringLiteral("SYSTEMSET.INI"), systemSet);
     MessageRecorder messages;
-    AppearanceSettings::current().fFontSize = 10;
+    AppearanceSettings settings;
+    settings.fFontSize = 10;
 
     whenDialogShown([](TfrmSysParamSet *dialog) {
+        QCOMPARE(fontSizeBox(dialog)->currentText(), QStringLiteral("10"));
         fontSizeBox(dialog)->setCurrentIndex(fontSizeBox(dialog)->findText(QStringLiteral("11")));
         dialog->findChild<QCheckBox *>(QStringLiteral("gridBox"))->setChecked(true);
         QTest::mouseClick(button(dialog, QStringLiteral("saveButton")), Qt::LeftButton);
     });
-    QVERIFY(ShowSysParamSet(nullptr));
+    QVERIFY(ShowSysParamSet(nullptr, settings, true));
     QCOMPARE(messages.count(), 0);
-    QCOMPARE(AppearanceSettings::current().fFontSize, 11);
-    QVERIFY(AppearanceSettings::current().grid);
+    QCOMPARE(settings.fFontSize, 11);
+    QVERIFY(settings.grid);
     const ProfileFile file(folder.filePath(QStringLiteral("SYSTEMSET.INI")));
+    QCOMPARE(file.readString(QStringLiteral("窗口设置"), QStringLiteral("design")), QStringLiteral("1"));
     QCOMPARE(file.readInteger(QStringLiteral("窗口设置"), QStringLiteral("字体大小"), 0), 11);
     QCOMPARE(file.readString(QStringLiteral("窗口设置"), QStringLiteral("grid")), QStringLiteral("1"));
 }
@@ -199,30 +196,32 @@ void TestSysParam::cancelChangesNothing()
 {
     TempProgramFolder folder;
     folder.writeFile(QStringLiteral("SYSTEMSET.INI"), systemSet);
-    AppearanceSettings::current().fFontSize = 10;
-    AppearanceSettings::current().skin = true;
+    AppearanceSettings settings;
+    settings.fFontSize = 10;
+    settings.skin = true;
 
     whenDialogShown([](TfrmSysParamSet *dialog) {
         fontSizeBox(dialog)->setCurrentIndex(fontSizeBox(dialog)->findText(QStringLiteral("12")));
         dialog->findChild<QCheckBox *>(QStringLiteral("skinBox"))->setChecked(false);
         QTest::mouseClick(button(dialog, QStringLiteral("cancelButton")), Qt::LeftButton);
     });
-    QVERIFY(!ShowSysParamSet(nullptr));
-    QCOMPARE(AppearanceSettings::current().fFontSize, 10);
-    QVERIFY(AppearanceSettings::current().skin);
+    QVERIFY(!ShowSysParamSet(nullptr, settings, false));
+    QCOMPARE(settings.fFontSize, 10);
+    QVERIFY(settings.skin);
     QCOMPARE(folder.readFile(QStringLiteral("SYSTEMSET.INI")), systemSet);
 }
 
 void TestSysParam::saveWithoutFileWritesNothing()
 {
     TempProgramFolder folder;
-    AppearanceSettings::current().fFontSize = 9;
+    AppearanceSettings settings;
+    settings.fFontSize = 9;
     whenDialogShown([](TfrmSysParamSet *dialog) {
         fontSizeBox(dialog)->setCurrentIndex(fontSizeBox(dialog)->findText(QStringLiteral("12")));
         QTest::mouseClick(button(dialog, QStringLiteral("saveButton")), Qt::LeftButton);
     });
-    QVERIFY(ShowSysParamSet(nullptr));
-    QCOMPARE(AppearanceSettings::current().fFontSize, 12);
+    QVERIFY(ShowSysParamSet(nullptr, settings, false));
+    QCOMPARE(settings.fFontSize, 12);
     QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("SYSTEMSET.INI"))));
 }
 

@@ -1,7 +1,0 @@
-#include "LoginContext.h"
-
-LoginContext &loginContext()
-{
-    static LoginContext context;
-    return context;
-}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "app/LoginContext.h"
+#include "data/MemTable.h"
+#include "platform/AppError.h"
+#include "shell/ModuleLauncher.h"
+
+#include <QList>
+#include <QString>
+
+class Database;
+
+// The launch seam as a widget test hands it to a window: the test's own database and
+// catalogue, a login of the test's choosing, and a record of every launch and every tab
+// the window asked for, in order. The seam's own look-ups, OpenModule, CloseModule and
+// HasModuleRight run as in the shell, on these.
+class FakeLauncher : public ModuleLauncher
+{
+public:
+    struct Launch
+    {
+        LaunchValues values;
+        bool byInitDllEvt = false; // InitDllEvt; otherwise CallDllForm
+    };
+    struct Tab
+    {
+        QString moduleId;
+        QString caption;
+        bool operator==(const Tab &) const = default;
+    };
+
+    explicit FakeLauncher(Database *db = nullptr)
+        : m_db(db)
+    {
+    }
+
+    const LoginContext &login() const override { return loginContext; }
+    Database &database() override
+    {
+        if (!m_db)
+            throw AppError(QStringLiteral("The test gave the launcher no database."));
+        return *m_db;
+    }
+    MemTable &CDS1() override { return catalogue; }
+    void InitDllEvt(const LaunchValues &values) override { launches.append({values, true}); }
+    void CallDllForm(const LaunchValues &values) override { launches.append({values, false}); }
+    void ChgForm(const QString &mModuleId, const QString &mFormCaption) override
+    {
+        tabs.append({mModuleId, mFormCaption});
+    }
+
+    LoginContext loginContext;
+    MemTable catalogue;
+    QList<Launch> launches;
+    QList<Tab> tabs;
+
+private:
+    Database *m_db;
+};
