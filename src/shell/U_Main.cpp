@@ -370,7 +370,7 @@ bool TfrmMain::DelCloseFormInfo(const std::optional<QString> &formCaption)
         CloseRequestQueries::deleteRecent(ADOConnection1(), userID(), formCaption);
         return true;
     } catch (...) {
-        qCWarning(lcDb).noquote() << "The close requests of" << userID
+        qCWarning(lcDb).noquote() << "The close requests of" << userID()
                                   << "cannot be deleted:" << errorText(std::current_exception());
         return false;
     }

@@ -222,6 +222,12 @@ private slots:
     void downloadPicFile();
 
 private:
+    // The launcher owns the host.
+    void destroyHost()
+    {
+        m_host = nullptr;
+        m_launcher.reset();
+    }
     QString recorderPath() const { return sitePath(RecorderSo); }
     QString sitePath(const QString &relative) const { return m_folder->filePath(Site + relative); }
 
@@ -955,7 +961,7 @@ void tst_PluginHost::postFromPluginThreadAfterHostIsGone()
     QCOMPARE(m_receiver->received.at(0).thread, QThread::currentThread());
 
     // The plug-in's thread still holds the host interface of the destroyed host.
-    m_host.reset();
+    destroyHost();
     QCOMPARE(postFromWorker(PV_MSG_MODULE_OPENED), 0);
     QCOMPARE(postFromWorker(PV_MSG_REMOVE_ACTIVE_TAB), 0);
     QCoreApplication::sendPostedEvents();
@@ -965,7 +971,7 @@ void tst_PluginHost::postFromPluginThreadAfterHostIsGone()
 void tst_PluginHost::hostFunctionsDoNothingOnceHostIsGone()
 {
     const PvHostInterface *host = m_host->hostInterface();
-    m_host.reset();
+    destroyHost();
 
     auto *form = new QWidget;
     const std::unique_ptr<QWidget> formOwner(form);

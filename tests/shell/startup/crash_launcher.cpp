@@ -4,6 +4,7 @@
 #include "platform/CrashTrace.h"
 #include "platform/ProgramFolder.h"
 #include "platform/ShellLog.h"
+#include "app/LoginContext.h"
 #include "shell/PluginHost.h"
 
 #include <QApplication>
@@ -20,7 +21,8 @@ int main(int argc, char *argv[])
     CrashTrace::install(folder);
 
     QMdiArea area;
-    PluginHost host(&area, &area);
+    const LoginContext login;
+    PluginHost host(login, &area, &area);
     LaunchValues values;
     values.formFile = QString::fromLocal8Bit(argv[2]);
     values.formId = QByteArray(argv[3]).toInt();
