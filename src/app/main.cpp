@@ -1,6 +1,7 @@
 // palvenor: the shell. Reads no arguments and no environment of its own; everything comes
 // from the files in its program folder.
 #include "app/SelfUpdate.h"
+#include "app/SystemSettings.h"
 #include "platform/EventGuard.h"
 #include "shell/U_Main.h"
 
@@ -9,6 +10,7 @@ int main(int, char *argv[])
     // Only the program's name reaches Qt: the shell takes no command-line options.
     static int argumentCount = 1;
     GuardedApplication app(argumentCount, argv);
+    guarded(nullptr, [] { SystemSettings::applyCodePage(); }); // before any file of the site is read
     if (CheckSelfUpdate())
         return 0;
     QApplication::setApplicationName(QStringLiteral("Palvenor"));
