@@ -1,16 +1,66 @@
-# One interface target with the build settings every target of the project links.
-add_library(pv_common_config INTERFACE)
-target_compile_features(pv_common_config INTERFACE cxx_std_20)
-target_compile_definitions(pv_common_config INTERFACE
+# One interface target with the build settings every target of the project links:
+# pv_build_flags (language level, Qt defines, warnings) alone for plug-ins, which see only
+# the SDK's headers, and pv_common_config, the flags with the shell's source tree, for
+# everything else.
+add_library(pv_build_flags INTERFACE)
+target_compile_features(pv_build_flags INTERFACE cxx_std_20)
+target_compile_definitions(pv_build_flags INTERFACE
     QT_USE_QSTRINGBUILDER
     QT_DISABLE_DEPRECATED_BEFORE=0x060400)
-target_compile_options(pv_common_config INTERFACE -Wall -Wextra)
+target_compile_options(pv_build_flags INTERFACE -Wall -Wextra)
 if(PALVENOR_WERROR)
-    target_compile_options(pv_common_config INTERFACE -Werror)
+    target_compile_options(pv_build_flags INTERFACE -Werror)
 endif()
+
+add_library(pv_common_config INTERFACE)
+target_link_libraries(pv_common_config INTERFACE pv_build_flags)
 target_include_directories(pv_common_config INTERFACE
     "${PROJECT_SOURCE_DIR}/src"
     "${PROJECT_SOURCE_DIR}/sdk/include")
+
+# What a target needs must exist: a missing folder, source list or target stops the
+# configure, instead of leaving a library and the tests that need it out without a word.
+
+# pv_require_targets(<targets...>)
+function(pv_require_targets)
+    foreach(target IN LISTS ARGN)
+        if(NOT TARGET ${target})
+            message(FATAL_ERROR "${CMAKE_CURRENT_LIST_FILE}: the target ${target} does not exist")
+        endif()
+    endforeach()
+endfunction()
+
+# pv_glob_sources(<variable> <globbing expressions...>): the matching files, at least one.
+function(pv_glob_sources variable)
+    file(GLOB sources CONFIGURE_DEPENDS ${ARGN})
+    if(NOT sources)
+        message(FATAL_ERROR "${CMAKE_CURRENT_LIST_FILE}: no source file matches ${ARGN}")
+    endif()
+    set(${variable} ${sources} PARENT_SCOPE)
+endfunction()
+
+# pv_add_subdirectories(<folders...>): each folder, which must have a CMakeLists.txt.
+function(pv_add_subdirectories)
+    foreach(dir IN LISTS ARGN)
+        if(NOT EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt")
+            message(FATAL_ERROR "${CMAKE_CURRENT_LIST_FILE}: ${dir}/CMakeLists.txt does not exist")
+        endif()
+        add_subdirectory(${dir})
+    endforeach()
+endfunction()
+
+# pv_include_parts(): every part file (<unit>.cmake) of the current folder, in name order;
+# a folder of tests without any is a mistake.
+macro(pv_include_parts)
+    file(GLOB pv_parts CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cmake")
+    if(NOT pv_parts)
+        message(FATAL_ERROR "${CMAKE_CURRENT_LIST_FILE}: no part files (*.cmake) here")
+    endif()
+    list(SORT pv_parts)
+    foreach(pv_part IN LISTS pv_parts)
+        include(${pv_part})
+    endforeach()
+endmacro()
 
 # The PostgreSQL test server's port is derived from the build folder, so that two
 # build folders can run their tests at once (tests/fixtures starts the server).
@@ -23,6 +73,7 @@ set(PV_TEST_PG_PORT ${PV_TEST_PG_PORT} CACHE INTERNAL "Port of the PostgreSQL te
 # One Qt Test executable per unit; widget tests run on the offscreen platform.
 function(pv_add_qtest)
     cmake_parse_arguments(ARG "WIDGETS" "NAME;TIMEOUT" "SOURCES;LIBS;FIXTURES;LABELS" ${ARGN})
+    pv_require_targets(${ARG_LIBS})
     add_executable(${ARG_NAME} ${ARG_SOURCES})
     target_link_libraries(${ARG_NAME} PRIVATE pv_common_config Qt6::Test ${ARG_LIBS})
     set_target_properties(${ARG_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")

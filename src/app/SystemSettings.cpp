@@ -1,6 +1,8 @@
 #include "SystemSettings.h"
 
 #include "data/LinkRecord.h"
+#include "platform/AppError.h"
+#include "platform/CodePage.h"
 #include "platform/ProfileFile.h"
 #include "platform/ProgramFolder.h"
 
@@ -56,6 +58,19 @@ qint32 serverPort()
 QString softwareName()
 {
     return file().readString(server, QStringLiteral("软件名称"), QStringLiteral("企业管理软件"));
+}
+
+void applyCodePage()
+{
+    const QString key = QStringLiteral("CodePage");
+    const qint32 number = file().readInteger(server, key, 936);
+    try {
+        CodePage::setName(QByteArrayLiteral("CP").append(QByteArray::number(number)));
+    } catch (const AppError &) {
+        throw AppError(QStringLiteral("%1 [%2] %3: the code page %4 is not known on this workstation")
+                           .arg(filePath(), server, key)
+                           .arg(number));
+    }
 }
 
 bool autoUpdate()

@@ -26,6 +26,12 @@ qint32 linkRequestCode(const QString &addressType);
 qint32 serverPort();
 // SERVER/软件名称, default "企业管理软件": caption of the main window.
 QString softwareName();
+// SERVER/CodePage, default 936: the workstation code page, as a Windows code page number
+// (936 GBK, 950 Big5, 1252 Western, ...). Profile files without BOM that are not UTF-8,
+// link replies and the cipher's input are texts in it. Makes it the process's code page
+// (CodePage); throws AppError naming the file and key when the platform does not know it,
+// and the code page stays as it was.
+void applyCodePage();
 // SERVER/是否自动更新, default true: whether the module files are updated after login.
 bool autoUpdate();
 // SERVER/版本号, default empty: the installed version, not trimmed.

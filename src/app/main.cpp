@@ -1,6 +1,7 @@
 // palvenor: the shell. Reads no arguments and no environment of its own; everything comes
 // from the files in its program folder.
 #include "app/SelfUpdate.h"
+#include "app/SystemSettings.h"
 #include "platform/CrashTrace.h"
 #include "platform/EventGuard.h"
 #include "platform/ProgramFolder.h"
@@ -15,6 +16,7 @@ int main(int, char *argv[])
     GuardedApplication app(argumentCount, argv);
     ShellLog::install(ProgramFolder::path());
     CrashTrace::install(ProgramFolder::path());
+    guarded(nullptr, [] { SystemSettings::applyCodePage(); }); // before any file of the site is read
     if (!StartupChecks::programFolderIsWritable())
         return 1;
     if (CheckSelfUpdate())

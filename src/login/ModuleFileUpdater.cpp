@@ -3,19 +3,14 @@
 #include "app/FileTimes.h"
 #include "data/ModuleFileQueries.h"
 #include "platform/AppError.h"
+#include "platform/AtomicFile.h"
 #include "platform/ProgramFolder.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
-#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QVariant>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <optional>
 
 namespace {
@@ -33,17 +28,6 @@ std::optional<QDateTime> localLastWrite(const QString &relativeName)
     return std::nullopt;
 }
 
-QString temporaryNameBeside(const QFileInfo &target)
-{
-    return target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".part-")
-        + QString::number(QRandomGenerator::global()->generate64(), 16);
-}
-
-[[noreturn]] void throwWriteError(const QString &path, const QString &reason)
-{
-    throw AppError(QStringLiteral("Cannot write %1: %2").arg(path, reason));
-}
-
 } // namespace
 
 ModuleFileUpdater::ModuleFileUpdater(Database &db)
@@ -54,25 +38,14 @@ ModuleFileUpdater::ModuleFileUpdater(Database &db)
 
 void ModuleFileUpdater::writeFile(const QString &path, const QByteArray &content, const QDateTime &lastWrite)
 {
-    const QFileInfo target(path);
-    if (!QDir().mkpath(target.absolutePath()))
-        throwWriteError(path, QStringLiteral("the folder cannot be created"));
-    // New files get the permissions of the umask, replaced ones keep theirs.
-    QFile temporary(temporaryNameBeside(target));
-    if (!temporary.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        throwWriteError(path, temporary.errorString());
-    auto removeTemporary = qScopeGuard([&temporary] { temporary.remove(); });
-    if (temporary.write(content) != content.size())
-        throwWriteError(path, temporary.errorString());
-    SetFileDates(temporary, lastWrite);
-    if (target.exists() && !temporary.setPermissions(target.permissions()))
-        throwWriteError(path, temporary.errorString());
-    temporary.close();
-    if (temporary.error() != QFileDevice::NoError)
-        throwWriteError(path, temporary.errorString());
-    if (std::rename(QFile::encodeName(temporary.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
-        throwWriteError(path, QString::fromLocal8Bit(std::strerror(errno)));
-    removeTemporary.dismiss();
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        throw AppError(QStringLiteral("Cannot write the file %1: the folder cannot be created").arg(path));
+    // An update writes hundreds of libraries: no flush to the disk for each of them. The
+    // time is set before the file appears, so that no check sees it newer than it is.
+    AtomicWriteOptions options;
+    options.syncToDisk = false;
+    options.beforeReplace = [&lastWrite](QFileDevice &file) { SetFileDates(file, lastWrite); };
+    writeFileAtomically(path, content, options);
 }
 
 bool ModuleFileUpdater::updateFile(const QString &fileName)

@@ -16,9 +16,9 @@ class QDateTime;
 // matched to existing folders without regard to case. A FilePath or FileName that is
 // absolute or climbs out of the program folder is refused (AppError), never written.
 //
-// A file is written to a temporary file in its target folder, given the stored edit time
-// as last-write time, and only then renamed over the old file: a failed write or a full
-// disk leaves the old file whole, and nothing ever sees half a file.
+// A file replaces the old one atomically (writeFileAtomically), with the stored edit time
+// set as its last-write time before it appears: a failed write or a full disk leaves the
+// old file whole, and nothing ever sees half a file.
 class ModuleFileUpdater
 {
 public:

@@ -5,6 +5,7 @@
 #include "CodePage.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -86,12 +87,34 @@ int hexDigitValue(QChar c)
     return -1;
 }
 
+QString nameOf(TextEncoding encoding)
+{
+    switch (encoding) {
+    case TextEncoding::Utf8:
+        return QStringLiteral("UTF-8");
+    case TextEncoding::Utf8Bom:
+        return QStringLiteral("UTF-8 with byte-order mark");
+    case TextEncoding::Utf16LE:
+        return QStringLiteral("UTF-16LE");
+    case TextEncoding::Utf16BE:
+        return QStringLiteral("UTF-16BE");
+    case TextEncoding::CodePage:
+        break;
+    }
+    return QStringLiteral("the code page ") + QString::fromLatin1(CodePage::name());
+}
+
 // The decoded lines of a profile file and what is needed to write it back alike.
 class ProfileText
 {
 public:
     static ProfileText decode(const QByteArray &bytes);
-    QByteArray encode() const;
+    // None when a character cannot be held in the file's encoding.
+    std::optional<QByteArray> encode() const;
+    // Why the bytes did not decode cleanly in their encoding, or none.
+    const std::optional<QString> &decodingProblem() const { return m_decodingProblem; }
+    bool canHold(QStringView text) const;
+    QString encodingName() const { return nameOf(m_encoding); }
 
     std::optional<QString> value(QStringView section, QStringView key) const;
     QStringList keys(QStringView section) const;
@@ -104,35 +127,96 @@ private:
     qsizetype findKey(qsizetype header, QStringView key) const;
 
     TextEncoding m_encoding = TextEncoding::Utf8;
+    std::optional<QString> m_decodingProblem;
     QString m_lineBreak = QStringLiteral("\r\n");
     QStringList m_lines;
 };
 
-QString decodeText(const QByteArray &bytes, TextEncoding &encoding)
+TextEncoding detectEncoding(const QByteArray &bytes)
 {
-    if (bytes.startsWith(utf8Bom)) {
-        encoding = TextEncoding::Utf8Bom;
-        return QString::fromUtf8(bytes.sliced(utf8Bom.size()));
+    if (bytes.startsWith(utf8Bom))
+        return TextEncoding::Utf8Bom;
+    if (bytes.startsWith(utf16LEBom))
+        return TextEncoding::Utf16LE;
+    if (bytes.startsWith(utf16BEBom))
+        return TextEncoding::Utf16BE;
+    return bytes.isValidUtf8() ? TextEncoding::Utf8 : TextEncoding::CodePage;
+}
+
+struct DecodedText
+{
+    QString text; // what cannot be decoded is U+FFFD
+    bool clean = true;
+};
+
+DecodedText decodeWith(QStringDecoder::Encoding encoding, QByteArrayView bytes)
+{
+    // Stateless: a sequence cut at the end of the file counts as an error. The UTF-16
+    // decoder lets a lone surrogate and a last odd byte pass, so those are checked here.
+    QStringDecoder decoder(encoding, QStringDecoder::Flag::Stateless);
+    QString text = decoder(bytes);
+    const bool utf16 = encoding == QStringDecoder::Utf16LE || encoding == QStringDecoder::Utf16BE;
+    const bool clean = !decoder.hasError() && text.isValidUtf16() && !(utf16 && bytes.size() % 2 != 0);
+    return {text, clean};
+}
+
+DecodedText decodeText(QByteArrayView bytes, TextEncoding encoding)
+{
+    switch (encoding) {
+    case TextEncoding::Utf8:
+        return decodeWith(QStringDecoder::Utf8, bytes);
+    case TextEncoding::Utf8Bom:
+        return decodeWith(QStringDecoder::Utf8, bytes.sliced(utf8Bom.size()));
+    case TextEncoding::Utf16LE:
+        return decodeWith(QStringDecoder::Utf16LE, bytes.sliced(utf16LEBom.size()));
+    case TextEncoding::Utf16BE:
+        return decodeWith(QStringDecoder::Utf16BE, bytes.sliced(utf16BEBom.size()));
+    case TextEncoding::CodePage:
+        break;
     }
-    if (bytes.startsWith(utf16LEBom) || bytes.startsWith(utf16BEBom)) {
-        encoding = bytes.startsWith(utf16LEBom) ? TextEncoding::Utf16LE : TextEncoding::Utf16BE;
-        QStringDecoder decoder(encoding == TextEncoding::Utf16LE ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
-        return decoder(bytes.sliced(2));
+    if (std::optional<QString> text = CodePage::decode(bytes))
+        return {*text, true};
+    return {CodePage::toUnicode(bytes), false};
+}
+
+std::optional<QByteArray> encodeWith(QStringEncoder::Encoding encoding, const QByteArray &bom, QStringView text)
+{
+    QStringEncoder encoder(encoding, QStringEncoder::Flag::Stateless);
+    const QByteArray bytes = encoder(text);
+    if (encoder.hasError())
+        return std::nullopt;
+    return QByteArray(bom + bytes);
+}
+
+std::optional<QByteArray> encodeText(QStringView text, TextEncoding encoding)
+{
+    switch (encoding) {
+    case TextEncoding::Utf8:
+        return encodeWith(QStringEncoder::Utf8, {}, text);
+    case TextEncoding::Utf8Bom:
+        return encodeWith(QStringEncoder::Utf8, utf8Bom, text);
+    case TextEncoding::Utf16LE:
+        return encodeWith(QStringEncoder::Utf16LE, utf16LEBom, text);
+    case TextEncoding::Utf16BE:
+        return encodeWith(QStringEncoder::Utf16BE, utf16BEBom, text);
+    case TextEncoding::CodePage:
+        break;
     }
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8(bytes);
-    if (!utf8.hasError()) {
-        encoding = TextEncoding::Utf8;
-        return text;
-    }
-    encoding = TextEncoding::CodePage;
-    return CodePage::toUnicode(bytes);
+    return CodePage::encode(text);
 }
 
 ProfileText ProfileText::decode(const QByteArray &bytes)
 {
     ProfileText result;
-    const QString text = decodeText(bytes, result.m_encoding);
+    result.m_encoding = detectEncoding(bytes);
+    const DecodedText decoded = decodeText(bytes, result.m_encoding);
+    const QString &text = decoded.text;
+    if (!decoded.clean) {
+        result.m_decodingProblem = QStringLiteral("its text does not decode cleanly as %1").arg(nameOf(result.m_encoding));
+    } else if (text.contains(QChar(u'\0'))) {
+        // No profile file holds NUL: this is a binary file, or UTF-16 without a byte-order mark.
+        result.m_decodingProblem = QStringLiteral("it holds NUL characters (binary, or UTF-16 without byte-order mark)");
+    }
     if (!text.contains(QStringLiteral("\r\n")) && text.contains(QLatin1Char('\n')))
         result.m_lineBreak = QStringLiteral("\n");
     result.m_lines = text.split(QLatin1Char('\n'));
@@ -145,26 +229,16 @@ ProfileText ProfileText::decode(const QByteArray &bytes)
     return result;
 }
 
-QByteArray ProfileText::encode() const
+std::optional<QByteArray> ProfileText::encode() const
 {
     const QString text = m_lines.join(m_lineBreak) + m_lineBreak;
-    switch (m_encoding) {
-    case TextEncoding::Utf8:
-        return text.toUtf8();
-    case TextEncoding::Utf8Bom:
-        return utf8Bom + text.toUtf8();
-    case TextEncoding::Utf16LE: {
-        QStringEncoder encoder(QStringEncoder::Utf16LE);
-        return utf16LEBom + QByteArray(encoder(text));
-    }
-    case TextEncoding::Utf16BE: {
-        QStringEncoder encoder(QStringEncoder::Utf16BE);
-        return utf16BEBom + QByteArray(encoder(text));
-    }
-    case TextEncoding::CodePage:
-        break;
-    }
-    return CodePage::fromUnicode(text);
+    return encodeText(text, m_encoding);
+}
+
+bool ProfileText::canHold(QStringView text) const
+{
+    // A lone surrogate would pass a UTF-16 encoder but never decode again.
+    return text.isValidUtf16() && encodeText(text, m_encoding).has_value();
 }
 
 qsizetype ProfileText::findSection(QStringView section) const
@@ -295,8 +369,8 @@ void checkStorable(const QString &filePath, const ProfileValue &entry)
         refuse(filePath, QStringLiteral("the value of \"%1\" holds a line break").arg(entry.key));
 }
 
-// An existing file must be read completely before it is replaced, or its other keys
-// would be lost.
+// An existing file must be read completely and cleanly before it is replaced, or its
+// other keys would be lost or rewritten with replacement characters.
 ProfileText loadForWrite(const QString &filePath)
 {
     QFile file(filePath);
@@ -304,12 +378,31 @@ ProfileText loadForWrite(const QString &filePath)
         return {};
     if (!file.open(QIODevice::ReadOnly))
         refuse(filePath, file.errorString());
-    return ProfileText::decode(file.readAll());
+    // The replacing rename needs only the folder; a read-only file is refused all the
+    // same, as the profile API refuses it.
+    if (!QFileInfo(filePath).isWritable())
+        refuse(filePath, QStringLiteral("the file is read-only"));
+    ProfileText text = ProfileText::decode(file.readAll());
+    if (const std::optional<QString> &problem = text.decodingProblem())
+        refuse(filePath, *problem);
+    return text;
+}
+
+// The file keeps its encoding, so everything written must be expressible in it.
+void checkEncodable(const QString &filePath, const ProfileText &text, const ProfileValue &entry)
+{
+    if (!text.canHold(entry.section) || !text.canHold(entry.key) || !text.canHold(entry.value)) {
+        refuse(filePath, QStringLiteral("[%1] %2 holds characters that the file's encoding, %3, cannot hold")
+                             .arg(entry.section, entry.key, text.encodingName()));
+    }
 }
 
 void saveText(const QString &filePath, const ProfileText &text)
 {
-    writeFileAtomically(filePath, text.encode());
+    const std::optional<QByteArray> bytes = text.encode();
+    if (!bytes)
+        refuse(filePath, QStringLiteral("its text cannot be written in %1").arg(text.encodingName()));
+    writeFileAtomically(filePath, *bytes);
 }
 
 } // namespace
@@ -352,6 +445,11 @@ QList<ProfileValue> ProfileFile::entries() const
     return loadText(m_filePath).entries();
 }
 
+std::optional<QString> ProfileFile::decodingProblem() const
+{
+    return loadText(m_filePath).decodingProblem();
+}
+
 void ProfileFile::writeString(const QString &section, const QString &key, const QString &value)
 {
     writeValues({{section, key, value}});
@@ -372,6 +470,8 @@ void ProfileFile::writeValues(const QList<ProfileValue> &values)
     for (const ProfileValue &entry : values)
         checkStorable(m_filePath, entry);
     ProfileText text = loadForWrite(m_filePath);
+    for (const ProfileValue &entry : values)
+        checkEncodable(m_filePath, text, entry);
     for (const ProfileValue &entry : values)
         text.setValue(entry);
     saveText(m_filePath, text);

@@ -28,8 +28,11 @@ struct ProfileValue
 // is missing or cannot be read gives the defaults.
 //
 // Encodings: UTF-8 with or without BOM, UTF-16 with BOM (either byte order), otherwise
-// the workstation code page (CodePage). A file of plain ASCII counts as UTF-8. Characters
-// that a code-page file cannot hold are written as '?', as the Windows API writes them.
+// the workstation code page (CodePage). A file of plain ASCII counts as UTF-8. A file that
+// does not decode cleanly in its encoding (invalid or cut sequences, NUL characters of a
+// binary file or of UTF-16 without BOM) is read with U+FFFD for what it cannot decode,
+// and a write to it is refused: rewriting it would garble its other keys. A name or value
+// that the file's encoding cannot hold is refused too, never stored as '?'.
 class ProfileFile
 {
 public:
@@ -47,11 +50,15 @@ public:
     // (empty before the first section), equal keys and sections included; values as the
     // readers give them. One read of the file, for callers that take a whole file in.
     QList<ProfileValue> entries() const;
+    // Why the file does not decode cleanly in its encoding; none when it does, or when
+    // it is missing or cannot be read.
+    std::optional<QString> decodingProblem() const;
 
     // An existing key is replaced in place, a new key goes to the end of its section and
     // a new section to the end of the file. Values are written as given. Names or values
-    // that the format cannot hold (line breaks, '=' in a key, ']' in a section name)
-    // are refused with AppError.
+    // that the format cannot hold (line breaks, '=' in a key, ']' in a section name) or
+    // the file's encoding cannot hold, and files that do not decode cleanly, are refused
+    // with AppError; the file is then left as it was.
     void writeString(const QString &section, const QString &key, const QString &value);
     void writeInteger(const QString &section, const QString &key, qint32 value);
     // Written as "1" or "0".

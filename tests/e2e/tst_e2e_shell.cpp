@@ -281,12 +281,18 @@ void tst_E2eShell::keepAliveReopensTheConnectionTheServerEnded()
     // The next query of the main window works: a module that opens another one makes the
     // main window read SY_User.moduleInfo, and the other module gets its tab.
     openFromFilter(QStringLiteral("销售订单"), QStringLiteral("销售订单"));
-    const QImage form = m_desktop->screenshot();
-    const QRect ordersTab = Desktop::boundingBox(form, ActiveTab, QRect(0, 0, XvfbDisplay::Width, XvfbDisplay::Height / 4));
-    const QRect button = Desktop::boundingBox(
-        form, ButtonBorder, QRect(XvfbDisplay::Width / 2, XvfbDisplay::Height - 160, XvfbDisplay::Width / 2, 130));
-    QVERIFY2(button.width() > 40 && button.width() < 300 && button.height() > 15 && button.height() < 80,
-             qPrintable(QStringLiteral("button found at %1,%2 %3x%4").arg(button.x()).arg(button.y()).arg(button.width()).arg(button.height())));
+    // The title changes before the form is painted: look again until its button shows.
+    QRect ordersTab;
+    QRect button;
+    const auto buttonShown = [&] {
+        const QImage form = m_desktop->screenshot();
+        ordersTab = Desktop::boundingBox(form, ActiveTab, QRect(0, 0, XvfbDisplay::Width, XvfbDisplay::Height / 4));
+        button = Desktop::boundingBox(
+            form, ButtonBorder, QRect(XvfbDisplay::Width / 2, XvfbDisplay::Height - 160, XvfbDisplay::Width / 2, 130));
+        return button.width() > 40 && button.width() < 300 && button.height() > 15 && button.height() < 80;
+    };
+    QTRY_VERIFY2(buttonShown(),
+                 qPrintable(QStringLiteral("button found at %1,%2 %3x%4").arg(button.x()).arg(button.y()).arg(button.width()).arg(button.height())));
     m_desktop->click(button.center());
     QVERIFY(!m_desktop->waitForWindow(mainWindowWith(QStringLiteral("客户资料"))).isEmpty());
     QTRY_VERIFY(activeTab().left() > ordersTab.right());

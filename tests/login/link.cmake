@@ -1,7 +1,3 @@
 # TfrmLink against the real palvenor-linkd and against a misbehaving server in the test.
-if(TARGET pv_login AND TARGET pv_testsupport)
-    pv_add_qtest(NAME tst_link SOURCES tst_link.cpp LIBS pv_login pv_testsupport Qt6::Network WIDGETS)
-    if(TARGET palvenor-linkd)
-        add_dependencies(tst_link palvenor-linkd)
-    endif()
-endif()
+pv_add_qtest(NAME tst_link SOURCES tst_link.cpp LIBS pv_login pv_testsupport Qt6::Network WIDGETS)
+add_dependencies(tst_link palvenor-linkd)

@@ -1,5 +1,7 @@
 #include "login/U_FileUpdateProcess.h"
 
+#include "login/ModuleFileUpdater.h"
+
 #include "LoginTestOwner.h"
 #include "MessageRecorder.h"
 #include "RightsFixture.h"
@@ -26,6 +28,7 @@
 #include <csignal>
 #include <ctime>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 // The module-file distribution against a fresh SQLite file or PostgreSQL database per
 // case, in the time zone Europe/Berlin (set by main before anything reads the zone), so
@@ -60,6 +63,8 @@ private slots:
     void summerTimeFileIsUpToDateAfterItWasWritten_data() { TestDatabase::addBackendColumn(); }
     void summerTimeFileIsUpToDateAfterItWasWritten();
     void queriesRunWithTheLongTimeOut();
+    void replacedFileKeepsItsMode_data();
+    void replacedFileKeepsItsMode();
 };
 
 namespace {
@@ -500,6 +505,36 @@ void tst_FileUpdate::queriesRunWithTheLongTimeOut()
     QSqlQuery show(site.db().sqlDatabase());
     QVERIFY(show.exec(QStringLiteral("show statement_timeout")) && show.next());
     QCOMPARE(show.value(0).toString(), QStringLiteral("5min"));
+}
+
+void tst_FileUpdate::replacedFileKeepsItsMode_data()
+{
+    QTest::addColumn<uint>("mode");
+    QTest::newRow("library 0755") << 0755u;
+    QTest::newRow("group only 0640") << 0640u;
+    // Replacing needs only the folder: a library the site made read-only is still brought up to date.
+    QTest::newRow("read-only library 0555") << 0555u;
+}
+
+void tst_FileUpdate::replacedFileKeepsItsMode()
+{
+    QFETCH(uint, mode);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("xs.so"));
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old library") == 11);
+    old.close();
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode), 0);
+
+    ModuleFileUpdater::writeFile(path, "new library", fixtureEdited);
+
+    struct stat info = {};
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
+    QCOMPARE(info.st_mode & 07777, mode_t(mode));
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("new library"));
+    QCOMPARE(QFileInfo(path).lastModified(), fixtureEdited);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("xs.so")});
 }
 
 int main(int argc, char **argv)

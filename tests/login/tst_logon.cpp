@@ -40,6 +40,8 @@ private slots:
     void passwordKeyFromTheSettings();
     void databaseErrorShowsTheDefaultBoxAndKeepsTheDialog_data();
     void databaseErrorShowsTheDefaultBoxAndKeepsTheDialog();
+    void unwritableLastUserFileShowsTheDefaultBoxAndKeepsTheFile_data();
+    void unwritableLastUserFileShowsTheDefaultBoxAndKeepsTheFile();
     void escapeClosesWithoutOk_data();
     void escapeClosesWithoutOk();
     void creationTakesTheLastUser_data();
@@ -409,6 +411,36 @@ void tst_Logon::databaseErrorShowsTheDefaultBoxAndKeepsTheDialog()
     QVERIFY(dialog.isVisible());
     QVERIFY(dialog.result() != QDialog::Accepted);
     QVERIFY(!site.tiShiExists());
+}
+
+void tst_Logon::unwritableLastUserFileShowsTheDefaultBoxAndKeepsTheFile_data()
+{
+    QTest::addColumn<QByteArray>("tiShi");
+    QTest::newRow("binary") << QByteArray::fromHex("89504e470d0a1a0a0000000d49484452");
+    QTest::newRow("UTF-16 without byte-order mark")
+        << QByteArray("[\0\x4d\x91\x6e\x7f\xc2\x53\x70\x65]\0\r\0\n\0", 16);
+}
+
+// The refused write of the last user stops the login with the default error box that names
+// the file; the file keeps every byte.
+void tst_Logon::unwritableLastUserFileShowsTheDefaultBoxAndKeepsTheFile()
+{
+    QFETCH(QByteArray, tiShi);
+    Site site(DbBackend::Sqlite, false);
+    site.folder.writeFile(QStringLiteral("TiShi.INI"), tiShi);
+    MessageRecorder messages;
+    Tfrmlogon dialog(site.owner);
+    showActive(dialog);
+
+    typeLogin(dialog, QStringLiteral("U1"), QStringLiteral("secret"));
+
+    QCOMPARE(messages.count(), 1);
+    QCOMPARE(messages.last().icon, MessageIcon::Error);
+    QVERIFY2(messages.last().text.contains(site.folder.filePath(QStringLiteral("TiShi.INI"))),
+             qPrintable(messages.last().text));
+    QVERIFY(dialog.isVisible());
+    QVERIFY(dialog.result() != QDialog::Accepted);
+    QCOMPARE(site.folder.readFile(QStringLiteral("TiShi.INI")), tiShi);
 }
 
 void tst_Logon::escapeClosesWithoutOk_data()

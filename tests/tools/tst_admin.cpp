@@ -56,6 +56,10 @@ private slots:
     void iniRoundTrip();
     void iniGetOfMissingFileGivesDefault();
     void iniSetKeepsOtherKeys();
+    void iniRefusesWhatWouldBeLost_data();
+    void iniRefusesWhatWouldBeLost();
+    void siteCodePageIsUsed_data();
+    void siteCodePageIsUsed();
     void usageErrors_data();
     void usageErrors();
     void badFiles();
@@ -329,6 +333,97 @@ void TestAdmin::iniSetKeepsOtherKeys()
     QCOMPARE(AdminTool::run({"ini", "get", file, "SERVER", "Host"}).out, QByteArray("db01\n"));
     QCOMPARE(AdminTool::run({"ini", "get", file, "SERVER", "Port", "--int"}).out, QByteArray("1533\n"));
     QCOMPARE(AdminTool::run({"ini", "get", file, "Other", "A"}).out, QByteArray("1\n"));
+}
+
+void TestAdmin::iniRefusesWhatWouldBeLost_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("decodes");
+
+    QTest::newRow("binary") << QByteArray::fromHex("7f454c460201010000000000") << "2" << false;
+    QTest::newRow("UTF-16 without byte-order mark")
+        << QByteArray("[\0S\0E\0R\0V\0E\0R\0]\0\r\0\n\0P\0o\0r\0t\0=\0" "1\0\r\0\n\0", 36) << "2" << false;
+    QTest::newRow("stray byte") << QByteArray("[SERVER]\r\nHost=a\xFF" "b\r\nPort=1\r\n") << "2" << false;
+    // 张三 in GBK
+    QTest::newRow("value the code page cannot hold")
+        << QByteArray("[SERVER]\r\nUser=\xD5\xC5\xC8\xFD\r\nPort=1\r\n") << "\U0001F600" << true;
+}
+
+// Nothing of the file may be lost or turned into '?': the file stays as it was.
+void TestAdmin::iniRefusesWhatWouldBeLost()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QString, value);
+    QFETCH(bool, decodes);
+
+    const QString file = m_dir.filePath(QStringLiteral("lost.ini"));
+    QFile written(file);
+    QVERIFY(written.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(written.write(before), before.size());
+    written.close();
+
+    const AdminTool::Result set = AdminTool::run({"ini", "set", file, "SERVER", "Port", value}, {}, m_cleanProgram);
+    verifyFailure(set);
+    QVERIFY2(set.err.contains("lost.ini"), set.err.constData());
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(), before);
+
+    const AdminTool::Result get = AdminTool::run({"ini", "get", file, "SERVER", "Port"}, {}, m_cleanProgram);
+    if (decodes) {
+        QCOMPARE(get.exitCode, 0);
+        QCOMPARE(get.out, QByteArray("1\n"));
+    } else {
+        verifyFailure(get);
+        QVERIFY2(get.err.contains("lost.ini"), get.err.constData());
+    }
+}
+
+void TestAdmin::siteCodePageIsUsed_data()
+{
+    QTest::addColumn<QByteArray>("systemSet"); // empty: no SYSTEMSET.INI
+    QTest::addColumn<QByteArray>("printed");   // empty: the file does not decode
+    QTest::addColumn<bool>("warned");
+
+    QTest::newRow("default 936") << QByteArray() << QByteArray() << false;
+    QTest::newRow("1252") << QByteArray("[SERVER]\r\nCodePage=1252\r\n") << QString("café\n").toUtf8() << false;
+    QTest::newRow("1252 as hex") << QByteArray("[server]\r\ncodepage=0x4E4\r\n") << QString("café\n").toUtf8() << false;
+    QTest::newRow("unknown") << QByteArray("[SERVER]\r\nCodePage=99999\r\n") << QByteArray() << true;
+}
+
+// The tool reads a site's files in the code page that the SYSTEMSET.INI beside it names.
+void TestAdmin::siteCodePageIsUsed()
+{
+    QFETCH(QByteArray, systemSet);
+    QFETCH(QByteArray, printed);
+    QFETCH(bool, warned);
+
+    const QString folder = QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_');
+    const QString program = copyProgramTo(folder);
+    QVERIFY(!program.isEmpty());
+    if (!systemSet.isEmpty()) {
+        QFile settings(m_dir.filePath(folder + QStringLiteral("/SYSTEMSET.INI")));
+        QVERIFY(settings.open(QIODevice::WriteOnly));
+        settings.write(systemSet);
+    }
+    const QString file = m_dir.filePath(folder + QStringLiteral("/western.ini"));
+    QFile western(file);
+    QVERIFY(western.open(QIODevice::WriteOnly));
+    western.write("[S]\r\nk=caf\xE9\r\n");
+    western.close();
+
+    const AdminTool::Result get = AdminTool::run({"ini", "get", file, "S", "k"}, {}, program);
+    QCOMPARE(get.err.contains("CodePage"), warned);
+    if (printed.isEmpty()) {
+        QCOMPARE(get.exitCode, 2);
+        QVERIFY2(get.err.contains("western.ini"), get.err.constData());
+        return;
+    }
+    QCOMPARE(get.exitCode, 0);
+    QCOMPARE(get.out, printed);
+    QCOMPARE(AdminTool::run({"ini", "set", file, "S", "n", "naïve"}, {}, program).exitCode, 0);
+    QVERIFY(western.open(QIODevice::ReadOnly));
+    QCOMPARE(western.readAll(), QByteArray("[S]\r\nk=caf\xE9\r\nn=na\xEFve\r\n"));
 }
 
 void TestAdmin::usageErrors_data()

@@ -42,6 +42,9 @@ int runGet(const QStringList &args, QTextStream &out, QTextStream &err)
     if (!checkReadable(filePath, err))
         return AdminExit::Failure;
     const ProfileFile file(filePath);
+    // The shell reads such a file with replacement characters; here that is worth saying.
+    if (const std::optional<QString> problem = file.decodingProblem())
+        return reportFailure(err, QStringLiteral("cannot read %1: %2").arg(filePath, *problem));
     const QString defaultText = parser.value(defaultOption);
     if (!parser.isSet(intOption) && !parser.isSet(boolOption)) {
         out << file.readString(positional.at(1), positional.at(2), defaultText) << '\n';

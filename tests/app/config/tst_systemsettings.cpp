@@ -1,5 +1,6 @@
 #include "app/SystemSettings.h"
 #include "platform/AppError.h"
+#include "platform/CodePage.h"
 
 #include "TempProgramFolder.h"
 
@@ -21,6 +22,9 @@ private slots:
     void saveWindowSettingsKeepsSmallFontSizeOut();
     void setMainProgramNameCreatesFile();
     void refusedWriteNamesFile();
+    void codePage_data();
+    void codePage();
+    void unknownCodePageNamesFileAndKey();
 };
 
 void TestSystemSettings::noFileGivesDefaults()
@@ -153,6 +157,49 @@ void TestSystemSettings::refusedWriteNamesFile()
     } catch (const AppError &error) {
         QVERIFY2(error.message().contains(folder.filePath(QStringLiteral("SYSTEMSET.INI"))), qPrintable(error.message()));
     }
+}
+
+void TestSystemSettings::codePage_data()
+{
+    QTest::addColumn<QByteArray>("content"); // empty: no file
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("no file") << QByteArray() << QByteArray("CP936");
+    QTest::newRow("no key") << QByteArray("[SERVER]\r\n服务器端口=1\r\n") << QByteArray("CP936");
+    QTest::newRow("Big5") << QByteArray("[SERVER]\r\nCodePage=950\r\n") << QByteArray("CP950");
+    QTest::newRow("Western, in hex") << QByteArray("[server]\r\ncodepage=$4E4\r\n") << QByteArray("CP1252");
+    QTest::newRow("unparsable gives the default") << QByteArray("[SERVER]\r\nCodePage=GBK\r\n") << QByteArray("CP936");
+}
+
+void TestSystemSettings::codePage()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QByteArray, expected);
+
+    TempProgramFolder folder;
+    if (!content.isEmpty())
+        folder.writeFile(QStringLiteral("SYSTEMSET.INI"), content);
+    CodePage::setName("CP1250"); // none of the expected ones
+    SystemSettings::applyCodePage();
+    const QByteArray applied = CodePage::name();
+    CodePage::setName("CP936");
+    QCOMPARE(applied, expected);
+}
+
+void TestSystemSettings::unknownCodePageNamesFileAndKey()
+{
+    TempProgramFolder folder;
+    folder.writeFile(QStringLiteral("SYSTEMSET.INI"), QByteArrayLiteral("[SERVER]\r\nCodePage=99999\r\n"));
+    QString message;
+    try {
+        SystemSettings::applyCodePage();
+    } catch (const AppError &error) {
+        message = error.message();
+    }
+    QVERIFY2(message.contains(folder.filePath(QStringLiteral("SYSTEMSET.INI"))) && message.contains(QStringLiteral("CodePage"))
+                 && message.contains(QStringLiteral("99999")),
+             qPrintable(message));
+    QCOMPARE(CodePage::name(), QByteArray("CP936"));
 }
 
 QTEST_GUILESS_MAIN(TestSystemSettings)

@@ -14,6 +14,10 @@ private slots:
     void fromUnicode();
     void toUnicode_data();
     void toUnicode();
+    void strictEncode_data();
+    void strictEncode();
+    void strictDecode_data();
+    void strictDecode();
     void otherCodePage();
     void unknownCodePageRefused();
 };
@@ -68,6 +72,39 @@ void TestCodePage::toUnicode()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, expected);
     QCOMPARE(CodePage::toUnicode(bytes), expected);
+}
+
+// What the lenient forms would replace gives no value; everything else converts alike.
+void TestCodePage::strictEncode_data()
+{
+    fromUnicode_data();
+}
+
+void TestCodePage::strictEncode()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, expected);
+    const std::optional<QByteArray> strict = CodePage::encode(text);
+    if (expected.contains('?'))
+        QCOMPARE(strict, std::nullopt);
+    else
+        QCOMPARE(strict, std::optional<QByteArray>(expected));
+}
+
+void TestCodePage::strictDecode_data()
+{
+    toUnicode_data();
+}
+
+void TestCodePage::strictDecode()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, expected);
+    const std::optional<QString> strict = CodePage::decode(bytes);
+    if (expected.contains(QChar(0xFFFD)))
+        QCOMPARE(strict, std::nullopt);
+    else
+        QCOMPARE(strict, std::optional<QString>(expected));
 }
 
 void TestCodePage::otherCodePage()

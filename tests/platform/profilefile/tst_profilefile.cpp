@@ -4,12 +4,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -46,6 +48,12 @@ QByteArray encodeWith(const QString &encoding, const QString &text)
     return bytes;
 }
 
+mode_t modeOf(const QString &path)
+{
+    struct stat info = {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : mode_t(-1);
+}
+
 QStringList temporaryEntries(const QString &folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
@@ -79,7 +87,14 @@ private slots:
     void newFileIsUtf8();
     void asciiFileBecomesUtf8();
     void gbkWrittenElsewhere();
-    void codePageCannotHoldCharacter();
+    void textOutsideTheEncodingIsRefused_data();
+    void textOutsideTheEncodingIsRefused();
+    void undecodableFileIsNotRewritten_data();
+    void undecodableFileIsNotRewritten();
+    void replacedFileKeepsItsMode_data();
+    void replacedFileKeepsItsMode();
+    void readOnlyFileIsRefused();
+    void linkedFileIsWrittenThroughTheLink();
     void workstationCodePageIsUsed();
     void readOnlyFolderRefusesWrite();
     void failedWriteLeavesOldFileWhole();
@@ -371,6 +386,7 @@ void TestProfileFile::encodingKeptOnWrite()
     writeBytes(iniPath(), encodeWith(encoding, before));
 
     ProfileFile file(iniPath());
+    QCOMPARE(file.decodingProblem(), std::nullopt);
     QCOMPARE(file.readString(QStringLiteral("配置参数"), QStringLiteral("登陆用户")), QStringLiteral("张三"));
     QCOMPARE(file.readString(QStringLiteral("测试乚匽"), QStringLiteral("键俔")), QStringLiteral("值乗嘯"));
 
@@ -406,13 +422,130 @@ void TestProfileFile::gbkWrittenElsewhere()
     QCOMPARE(file.keys(QStringLiteral("测试乚匽")), QStringList{QStringLiteral("键俔")});
 }
 
-void TestProfileFile::codePageCannotHoldCharacter()
+void TestProfileFile::textOutsideTheEncodingIsRefused_data()
 {
-    writeBytes(iniPath(), encodeWith(QStringLiteral("GBK"), QStringLiteral("[配置参数]\r\n登陆用户=张三\r\n")));
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+
+    const QByteArray gbk = encodeWith(QStringLiteral("GBK"), QStringLiteral("[配置参数]\r\n登陆用户=张三\r\n"));
+    QTest::newRow("emoji value, GBK file") << gbk << "配置参数" << "窗口模式" << "a\U0001F600b";
+    QTest::newRow("Hangul value, GBK file") << gbk << "配置参数" << "登陆用户" << "김";
+    QTest::newRow("Hangul key, GBK file") << gbk << "配置参数" << "김" << "1";
+    QTest::newRow("emoji section, GBK file") << gbk << "\U0001F600" << "k" << "1";
+    QTest::newRow("lone surrogate, UTF-8 file") << QByteArray("[S]\r\nk=1\r\n") << "S" << "k" << QString(QChar(0xD800));
+    QTest::newRow("lone surrogate, UTF-16 file")
+        << encodeWith(QStringLiteral("UTF-16LE"), QStringLiteral("[S]\r\nk=1\r\n")) << "S" << "k" << QString(QChar(0xDC00));
+}
+
+void TestProfileFile::textOutsideTheEncodingIsRefused()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+
+    writeBytes(iniPath(), before);
+    try {
+        ProfileFile(iniPath()).writeValues({{QStringLiteral("S"), QStringLiteral("first"), QStringLiteral("1")}, {section, key, value}});
+        QFAIL("no error");
+    } catch (const AppError &error) {
+        QVERIFY2(error.message().contains(iniPath()) && error.message().contains(key), qPrintable(error.message()));
+    }
+    QCOMPARE(readBytes(iniPath()), before);
+    QCOMPARE(temporaryEntries(m_dir.path()), QStringList{QStringLiteral("test.ini")});
+}
+
+void TestProfileFile::undecodableFileIsNotRewritten_data()
+{
+    QTest::addColumn<QByteArray>("before");
+
+    const QString text = QStringLiteral("[SERVER]\r\n服务器地址=10.0.0.1\r\n");
+    QByteArray utf16WithoutBom = encodeWith(QStringLiteral("UTF-16LE"), text);
+    utf16WithoutBom.remove(0, 2);
+    QTest::newRow("binary") << QByteArray::fromHex("89504e470d0a1a0a0000000d4948445200000001");
+    QTest::newRow("UTF-16 without byte-order mark") << utf16WithoutBom;
+    QTest::newRow("byte invalid in UTF-8 and the code page") << QByteArray("[SERVER]\r\nHost=a\xFF" "b\r\nPort=1\r\n");
+    QTest::newRow("code-page character cut at the end") << QByteArray("[SERVER]\r\nName=\xD5\xC5\xD5");
+    QTest::newRow("stray byte after a UTF-8 BOM") << QByteArray("\xEF\xBB\xBF[SERVER]\r\nHost=\xC0\r\n");
+    QTest::newRow("UTF-16 with an odd byte at the end") << encodeWith(QStringLiteral("UTF-16LE"), text) + QByteArray("A");
+    QTest::newRow("NUL inside UTF-8 text") << QByteArray("[SERVER]\r\nHost=a\0b\r\n", 20);
+}
+
+void TestProfileFile::undecodableFileIsNotRewritten()
+{
+    QFETCH(QByteArray, before);
+
+    writeBytes(iniPath(), before);
     ProfileFile file(iniPath());
-    file.writeString(QStringLiteral("配置参数"), QStringLiteral("窗口模式"), QStringLiteral("a\U0001F600b"));
-    QCOMPARE(file.readString(QStringLiteral("配置参数"), QStringLiteral("窗口模式")), QStringLiteral("a?b"));
-    QCOMPARE(readBytes(iniPath()), encodeWith(QStringLiteral("GBK"), QStringLiteral("[配置参数]\r\n登陆用户=张三\r\n窗口模式=a?b\r\n")));
+    QVERIFY(file.decodingProblem().has_value());
+    try {
+        file.writeString(QStringLiteral("SERVER"), QStringLiteral("Port"), QStringLiteral("2"));
+        QFAIL("no error");
+    } catch (const AppError &error) {
+        QVERIFY2(error.message().contains(iniPath()), qPrintable(error.message()));
+    }
+    QCOMPARE(readBytes(iniPath()), before);
+}
+
+void TestProfileFile::replacedFileKeepsItsMode_data()
+{
+    QTest::addColumn<uint>("mode");
+
+    QTest::newRow("0600") << 0600u;
+    QTest::newRow("0640") << 0640u;
+    QTest::newRow("0664") << 0664u;
+    QTest::newRow("0755") << 0755u;
+    // Only root may write a file without the write bit (readOnlyFileIsRefused for others).
+    if (geteuid() == 0)
+        QTest::newRow("0444, as root") << 0444u;
+}
+
+void TestProfileFile::replacedFileKeepsItsMode()
+{
+    QFETCH(uint, mode);
+
+    writeBytes(iniPath(), QByteArrayLiteral("[S]\r\nk=1\r\n"));
+    QCOMPARE(::chmod(QFile::encodeName(iniPath()).constData(), mode), 0);
+    ProfileFile(iniPath()).writeString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("2"));
+    QCOMPARE(readBytes(iniPath()), QByteArrayLiteral("[S]\r\nk=2\r\n"));
+    QCOMPARE(modeOf(iniPath()), mode_t(mode));
+}
+
+void TestProfileFile::readOnlyFileIsRefused()
+{
+    if (geteuid() == 0)
+        QSKIP("root may write any file; replacedFileKeepsItsMode covers it");
+    const QByteArray before = QByteArrayLiteral("[S]\r\nk=1\r\n");
+    writeBytes(iniPath(), before);
+    QCOMPARE(::chmod(QFile::encodeName(iniPath()).constData(), 0444), 0);
+    bool refused = false;
+    try {
+        ProfileFile(iniPath()).writeString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("2"));
+    } catch (const AppError &error) {
+        refused = error.message().contains(iniPath());
+    }
+    QFile::setPermissions(iniPath(), QFile::ReadOwner | QFile::WriteOwner);
+    QVERIFY(refused);
+    QCOMPARE(readBytes(iniPath()), before);
+}
+
+// A site may keep one SYSTEMSET.INI for several program folders through a link.
+void TestProfileFile::linkedFileIsWrittenThroughTheLink()
+{
+    const QString target = m_dir.filePath(QStringLiteral("shared.ini"));
+    const QString link = m_dir.filePath(QStringLiteral("linked.ini"));
+    writeBytes(target, QByteArrayLiteral("[S]\r\nk=1\r\n"));
+    QCOMPARE(::chmod(QFile::encodeName(target).constData(), 0640), 0);
+    QVERIFY(QFile::link(target, link));
+
+    ProfileFile(link).writeString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("2"));
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(readBytes(target), QByteArrayLiteral("[S]\r\nk=2\r\n"));
+    QCOMPARE(modeOf(target), mode_t(0640));
+    QFile::remove(link);
+    QFile::remove(target);
 }
 
 void TestProfileFile::workstationCodePageIsUsed()
