@@ -14,3 +14,8 @@ if(TARGET PalvenMainUpdate AND TARGET pv_testpackage)
         LIBS pv_testpackage pv_testsupport)
     add_dependencies(tst_updater PalvenMainUpdate)
 endif()
+if(TARGET pvupdatemain AND TARGET pv_testsupport)
+    pv_add_qtest(NAME tst_closetimereplacer SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_closetimereplacer.cpp
+        LIBS pv_testsupport)
+    add_dependencies(tst_closetimereplacer pvupdatemain)
+endif()
