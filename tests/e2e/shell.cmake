@@ -13,4 +13,4 @@ target_include_directories(pv_e2esupport PUBLIC "${CMAKE_CURRENT_LIST_DIR}")
 pv_add_qtest(NAME tst_e2e_shell TIMEOUT 600 FIXTURES postgres LABELS e2e
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_e2e_shell.cpp
     LIBS pv_e2esupport)
-add_dependencies(tst_e2e_shell palvenor palvenor-admin palvenor-linkd Demomods Quillet Talbrook)
+add_dependencies(tst_e2e_shell palvenor palvenor-admin palvenor-linkd PalvenMainUpdate pvupdatemain Demomods Quillet Talbrook)
