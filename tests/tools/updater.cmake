@@ -19,3 +19,5 @@ if(TARGET pvupdatemain AND TARGET pv_testsupport)
         LIBS pv_testsupport)
     add_dependencies(tst_closetimereplacer pvupdatemain)
 endif()
+# The launcher that gives each user a writable program folder per site.
+pv_add_qtest(NAME tst_launcher SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_launcher.cpp)
