@@ -21,3 +21,7 @@ if(TARGET pvupdatemain AND TARGET pv_testsupport)
 endif()
 # The launcher that gives each user a writable program folder per site.
 pv_add_qtest(NAME tst_launcher SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_launcher.cpp)
+if(TARGET pv_updater_window AND TARGET pv_testpackage)
+    pv_add_qtest(NAME tst_updaterwindow WIDGETS SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_updaterwindow.cpp
+        LIBS pv_updater_window pv_testpackage pv_testsupport)
+endif()
