@@ -1,8 +1,8 @@
 // PalvenMainUpdate: applies the update package that the shell downloaded into
 // "updateFile" to the program folder, then starts the shell again. Started by the shell
 // without arguments; --wait-seconds N sets how long it waits for the shell to end
-// (default 60). Without a display it works without its window. What it did is also in
-// PalvenMainUpdate.log in the program folder.
+// (default 60). Without a display (or on the offscreen platform) it works without its
+// window. What it did is also in PalvenMainUpdate.log in the program folder.
 #include "UpdateLog.h"
 #include "UpdateRun.h"
 #include "UpdaterWindow.h"
@@ -15,10 +15,14 @@ namespace {
 
 constexpr int DefaultWaitSeconds = 60;
 
+// A window nobody can see would wait for ever on a failure: without a screen, or on Qt's
+// platforms without one, the updater works without its window.
 bool hasDisplay()
 {
-    return qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY")
-           || qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
+    const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM");
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+        return false;
+    return qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
 }
 
 int waitSeconds(const QCoreApplication &app)
