@@ -3,10 +3,12 @@
 #include "ShellProcess.h"
 #include "TestHttpServer.h"
 #include "TestPackage.h"
+#include "WindowCloser.h"
 #include "XvfbDisplay.h"
 
 #include "platform/ProfileFile.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +19,8 @@
 namespace {
 
 const QString LoginWindow = QStringLiteral("^登录$");
+const QString MainWindow = QStringLiteral("^企业管理软件");
+const QString ExitQuestion = QStringLiteral("^提示信息!$");
 const QString UpdaterWindow = QStringLiteral("^软件更新$");
 const QString UpdatePath = QStringLiteral("/PalvenorUpgrade/");
 const QString Server = QStringLiteral("SERVER");
@@ -48,6 +52,7 @@ class tst_E2eUpdate : public QObject
 private slots:
     void update_data();
     void update();
+    void replacerSwapsTheNewerCopyAfterTheShellClosed();
 
 private:
     static QString makePackage(const QString &fault, const QString &outFolder);
@@ -147,6 +152,53 @@ void tst_E2eUpdate::update()
     QCOMPARE(systemSet.readString(Server, VersionKey), QStringLiteral("1.0"));
     QCOMPARE(readFile(shellFile), readFile(shellAt10));
     QVERIFY(!QFileInfo::exists(site.path() + QStringLiteral("/../escaped")));
+    QVERIFY(desktop.windows(LoginWindow).isEmpty());
+}
+
+// The module-file distribution left a newer copy of the shell under "image"; when the user
+// closes the main window, the shell starts pvupdatemain, which swaps it in once the shell ended.
+void tst_E2eUpdate::replacerSwapsTheNewerCopyAfterTheShellClosed()
+{
+    E2eSite site(DbBackend::Sqlite);
+    QVERIFY2(site.make(), qPrintable(site.errorText()));
+    const QString shellFile = site.program();
+    const QByteArray newer = readFile(shellFile) + "\nnewer build";
+    const QString copy = site.path() + QStringLiteral("/image/palvenor");
+    QVERIFY(QDir().mkpath(site.path() + QStringLiteral("/image")));
+    QFile copyFile(copy);
+    QVERIFY(copyFile.open(QIODevice::WriteOnly) && copyFile.write(newer) == newer.size());
+    QVERIFY(copyFile.setFileTime(QDateTime::currentDateTime().addSecs(600), QFileDevice::FileModificationTime));
+    copyFile.close();
+    QFile pvupdate(site.path() + QStringLiteral("/pvupdate.INI"));
+    QVERIFY(pvupdate.open(QIODevice::WriteOnly) && pvupdate.write("[SERVER]\r\nmain=palvenor\r\n") > 0);
+    pvupdate.close();
+
+    XvfbDisplay display;
+    QVERIFY2(display.start(), qPrintable(display.errorText()));
+    const Desktop desktop(display.environment());
+    ShellProcess shell(shellFile, display.environment());
+    QVERIFY(shell.start());
+    const QString login = desktop.waitForWindow(LoginWindow, 120000);
+    QVERIFY2(!login.isEmpty(), qPrintable(shell.output()));
+    desktop.focus(login);
+    desktop.type(QStringLiteral("LIXM"));
+    desktop.key(QStringLiteral("Return"));
+    desktop.type(QStringLiteral("Li@123"));
+    desktop.key(QStringLiteral("Return"));
+    const QString mainWindow = desktop.waitForWindow(MainWindow, 120000);
+    QVERIFY2(!mainWindow.isEmpty(), qPrintable(shell.output()));
+    QCOMPARE(readFile(shellFile) == newer, false);
+
+    QVERIFY(requestWindowClose(display.name(), mainWindow));
+    const QString question = desktop.waitForWindow(ExitQuestion);
+    QVERIFY(!question.isEmpty());
+    desktop.focus(question);
+    desktop.key(QStringLiteral("y"));
+    QVERIFY(ShellProcess::waitUntilEnded(shell.pid(), 60000));
+
+    QTRY_VERIFY_WITH_TIMEOUT(readFile(shellFile) == newer, 60000);
+    QVERIFY(QFileInfo(shellFile).isExecutable());
+    QCOMPARE(readFile(copy), newer);
     QVERIFY(desktop.windows(LoginWindow).isEmpty());
 }
 
