@@ -130,6 +130,9 @@ class TestUpdater : public QObject
 
 private slots:
     void appliesPackageAndStartsShell();
+    void packageFound_data();
+    void packageFound();
+    void takesUpAnUpdateThatWasCutOff();
     void failureKeepsOldSet_data();
     void failureKeepsOldSet();
 };
@@ -157,6 +160,53 @@ void TestUpdater::appliesPackageAndStartsShell()
     QVERIFY(site.read(LogName).contains("已更新到版本 1.1"));
     // The new shell was started.
     QTRY_COMPARE(site.read(ShellMarker), QByteArray("new\n"));
+}
+
+void TestUpdater::packageFound_data()
+{
+    QTest::addColumn<QString>("packageName"); // as downloaded into updateFile
+    QTest::addColumn<QString>("offeredName"); // in updatevert.ini; empty: no updatevert.ini
+
+    QTest::newRow("name offered in capitals") << "PALVENOR.ZIP" << "PALVENOR.ZIP";
+    QTest::newRow("name without extension") << "palvenor" << "Palvenor";
+    QTest::newRow("no version file") << "palvenor.zip" << "";
+}
+
+// The package is where the shell downloaded it, under the name the version file offers.
+void TestUpdater::packageFound()
+{
+    QFETCH(QString, packageName);
+    QFETCH(QString, offeredName);
+
+    UpdateSite site;
+    QFile::remove(site.filePath(QStringLiteral("updatevert.ini")));
+    if (!offeredName.isEmpty()) {
+        site.write(QStringLiteral("updatevert.ini"),
+                   QStringLiteral("[更新配置]\r\n更新程序名称=%1\r\n开启更新=1\r\n版本号=1.1\r\n").arg(offeredName).toUtf8());
+    }
+    QVERIFY(version11().write(site.filePath(QStringLiteral("updateFile/") + packageName)));
+
+    QCOMPARE(site.runUpdater(), 0);
+
+    QCOMPARE(site.read(QStringLiteral("palvenor")), shellScript("new"));
+    QVERIFY(!QFileInfo::exists(site.filePath(QStringLiteral("updateFile/") + packageName)));
+}
+
+// A run cut off in the middle left the old shell kept aside and a half-written new file:
+// the next run starts from the old set and completes.
+void TestUpdater::takesUpAnUpdateThatWasCutOff()
+{
+    UpdateSite site;
+    QVERIFY(QDir(site.path()).rename(QStringLiteral("palvenor"), QStringLiteral("palvenor.pvupdate-old")));
+    site.write(QStringLiteral("Demomods.so.pvupdate-new"), "half of a new plug-in");
+    QVERIFY(version11().write(site.filePath(QStringLiteral("updateFile/palvenor.zip"))));
+
+    QCOMPARE(site.runUpdater(), 0);
+
+    QCOMPARE(site.read(QStringLiteral("palvenor")), shellScript("new"));
+    QCOMPARE(site.read(QStringLiteral("Demomods.so")), QByteArray("old plug-in"));
+    const QStringList leftovers = snapshot(site.path()).keys().filter(QStringLiteral(".pvupdate-"));
+    QVERIFY2(leftovers.isEmpty(), qPrintable(leftovers.join(' ')));
 }
 
 void TestUpdater::failureKeepsOldSet_data()
