@@ -58,20 +58,16 @@ QString UpdateRun::mainProgramName()
     return name;
 }
 
-void UpdateRun::apply(const Progress &progress, Outcome &outcome)
+void UpdateRun::waitForShell(const Progress &progress, const QString &mainProgram) const
 {
-    const QString mainProgram = ProgramFolder::resolve(mainProgramName());
     progress(0, QStringLiteral("正在等待主程序退出……"));
     if (!RunningProgram::waitUntilEnded(mainProgram, m_waitSeconds * 1000))
         throw UpdateError(QStringLiteral("主程序 %1 在 %2 秒内没有退出").arg(mainProgramName()).arg(m_waitSeconds));
+}
 
-    progress(10, QStringLiteral("正在检查更新包……"));
-    const QString packageFile = packagePath();
-    const UpdatePackage package(packageFile);
-    const PackageManifest manifest = package.verify();
-    outcome.version = manifest.version;
-    checkOfferedVersion(manifest.version);
-
+// All files of the package in place and its version recorded, or the old set as it was.
+void UpdateRun::install(const Progress &progress, const UpdatePackage &package, const PackageManifest &manifest) const
+{
     progress(30, QStringLiteral("正在写入新文件……"));
     FileSetReplacement replacement(ProgramFolder::path());
     QHash<QString, QString> destinations;
@@ -93,6 +89,21 @@ void UpdateRun::apply(const Progress &progress, Outcome &outcome)
         throw UpdateError(error.message());
     }
     replacement.commit();
+}
+
+void UpdateRun::apply(const Progress &progress, Outcome &outcome)
+{
+    const QString mainProgram = ProgramFolder::resolve(mainProgramName());
+    waitForShell(progress, mainProgram);
+
+    progress(10, QStringLiteral("正在检查更新包……"));
+    const QString packageFile = packagePath();
+    const UpdatePackage package(packageFile);
+    const PackageManifest manifest = package.verify();
+    outcome.version = manifest.version;
+    checkOfferedVersion(manifest.version);
+
+    install(progress, package, manifest);
     outcome.updated = true;
 
     progress(90, QStringLiteral("正在删除更新包……"));

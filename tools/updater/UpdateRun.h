@@ -4,6 +4,9 @@
 
 #include <functional>
 
+class PackageManifest;
+class UpdatePackage;
+
 // One run of the updater in the program folder: waits for the shell to end, checks the
 // package in "updateFile", puts its files in place all together or not at all, records
 // the package's version in SYSTEMSET.INI SERVER/版本号, removes the package and starts
@@ -35,6 +38,8 @@ public:
 
 private:
     void apply(const Progress &progress, Outcome &outcome);
+    void waitForShell(const Progress &progress, const QString &mainProgram) const;
+    void install(const Progress &progress, const UpdatePackage &package, const PackageManifest &manifest) const;
 
     int m_waitSeconds;
 };
