@@ -3,13 +3,12 @@
 add_executable(palvenor main.cpp)
 target_link_libraries(palvenor PRIVATE pv_common_config pv_shell)
 
-# A site's program folder: the shell, the plug-ins, the tools, the database files (db/, which
-# palvenor-admin reads to make and fill a database; the shell reads none of them) and the
-# pictures and sound (resources/). PALVENOR_SITE_DIR is relative to the prefix.
+# A site's program folder: the shell, the database files (db/, which palvenor-admin reads to
+# make and fill a database; the shell reads none of them) and the pictures and sound
+# (resources/); packaging/ adds the plug-ins and the other programs. PALVENOR_SITE_DIR is
+# relative to the prefix.
 set(PALVENOR_SITE_DIR "lib/palvenor" CACHE STRING "Program folder of an installed site, relative to the prefix")
 install(TARGETS palvenor RUNTIME DESTINATION "${PALVENOR_SITE_DIR}")
-install(DIRECTORY "${CMAKE_BINARY_DIR}/bin/" DESTINATION "${PALVENOR_SITE_DIR}"
-    USE_SOURCE_PERMISSIONS FILES_MATCHING PATTERN "*.so" PATTERN "palvenor-linkd" PATTERN "palvenor-admin")
 install(DIRECTORY "${PROJECT_SOURCE_DIR}/db/" DESTINATION "${PALVENOR_SITE_DIR}/db"
     PATTERN "*.sh" EXCLUDE)
 install(DIRECTORY "${PROJECT_SOURCE_DIR}/resources/" DESTINATION "${PALVENOR_SITE_DIR}"

@@ -57,9 +57,9 @@ TestHttpServer::TestHttpServer(Security security, QObject *parent)
 
 TestHttpServer::~TestHttpServer() = default;
 
-bool TestHttpServer::listen()
+bool TestHttpServer::listen(quint16 port)
 {
-    return m_server->listen(QHostAddress::LocalHost, 0);
+    return m_server->listen(QHostAddress::LocalHost, port);
 }
 
 QString TestHttpServer::origin() const

@@ -23,8 +23,8 @@ public:
     explicit TestHttpServer(Security security = Security::Tls, QObject *parent = nullptr);
     ~TestHttpServer() override;
 
-    // Listens on a free port of 127.0.0.1; false when it cannot.
-    bool listen();
+    // Listens on port of 127.0.0.1, a free one when 0; false when it cannot.
+    bool listen(quint16 port = 0);
     // "https://127.0.0.1:<port>" or "http://...", without a trailing slash.
     QString origin() const;
 

@@ -46,7 +46,9 @@ qint64 ShellProcess::pid() const
 
 int ShellProcess::waitForExit(int timeoutMs)
 {
-    if (!m_process.waitForFinished(timeoutMs) || m_process.exitStatus() != QProcess::NormalExit)
+    // waitForFinished() says false for a process that an event loop already saw end.
+    const bool ended = m_process.state() == QProcess::NotRunning || m_process.waitForFinished(timeoutMs);
+    if (!ended || m_process.exitStatus() != QProcess::NormalExit)
         return -1;
     return m_process.exitCode();
 }

@@ -1,0 +1,206 @@
+#include "Desktop.h"
+#include "E2eSite.h"
+#include "ShellProcess.h"
+#include "TestHttpServer.h"
+#include "TestPackage.h"
+#include "WindowCloser.h"
+#include "XvfbDisplay.h"
+
+#include "platform/ProfileFile.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString LoginWindow = QStringLiteral("^登录$");
+const QString MainWindow = QStringLiteral("^企业管理软件");
+const QString ExitQuestion = QStringLiteral("^提示信息!$");
+const QString UpdaterWindow = QStringLiteral("^软件更新$");
+const QString UpdatePath = QStringLiteral("/PalvenorUpgrade/");
+const QString Server = QStringLiteral("SERVER");
+const QString VersionKey = QStringLiteral("版本号");
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString binary(const QString &relative)
+{
+    return qEnvironmentVariable("PV_BINARY_DIR") + QLatin1Char('/') + relative;
+}
+
+// The version file the update server offers for a package made by the test itself.
+QByteArray offer(const QString &version)
+{
+    return QStringLiteral("[更新配置]\r\n更新程序名称=palvenor.zip\r\n开启更新=1\r\n版本号=%1\r\n").arg(version).toUtf8();
+}
+
+} // namespace
+
+class tst_E2eUpdate : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void update_data();
+    void update();
+    void replacerSwapsTheNewerCopyAfterTheShellClosed();
+
+private:
+    static QString makePackage(const QString &fault, const QString &outFolder);
+};
+
+// The files the server publishes, in outFolder: the package that scripts/make-update-package
+// makes from this build, or a package of the test's own with the fault. Empty, or what failed.
+QString tst_E2eUpdate::makePackage(const QString &fault, const QString &outFolder)
+{
+    if (fault.isEmpty() || fault == QLatin1String("read-only")) {
+        QProcess make;
+        make.setProcessChannelMode(QProcess::MergedChannels);
+        make.start(qEnvironmentVariable("PV_SOURCE_DIR") + QStringLiteral("/scripts/make-update-package"),
+                   {QStringLiteral("1.1"), qEnvironmentVariable("PV_BINARY_DIR"), outFolder});
+        if (!make.waitForFinished(300000) || make.exitStatus() != QProcess::NormalExit || make.exitCode() != 0)
+            return QStringLiteral("make-update-package failed: ") + QString::fromUtf8(make.readAll());
+        return {};
+    }
+    TestPackage package(QStringLiteral("1.1"));
+    package.addFile(QStringLiteral("palvenor"), "not a shell", true);
+    if (fault == QLatin1String("mismatch"))
+        package.setListedSha256(QStringLiteral("palvenor"), QByteArray(64, '0'));
+    else if (fault == QLatin1String("climb"))
+        package.addFile(QStringLiteral("../escaped"), "outside");
+    QString error;
+    if (!package.write(outFolder + QStringLiteral("/palvenor.zip"), &error))
+        return error;
+    QFile version(outFolder + QStringLiteral("/updatevert.ini"));
+    if (!version.open(QIODevice::WriteOnly) || version.write(offer(QStringLiteral("1.1"))) < 0)
+        return version.errorString();
+    return {};
+}
+
+void tst_E2eUpdate::update_data()
+{
+    QTest::addColumn<QString>("fault"); // empty: a sound package
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("update applied, shell started again") << "" << "";
+    QTest::newRow("manifest does not match") << "mismatch" << "与清单的校验值不符";
+    QTest::newRow("entry climbs out") << "climb" << "指向程序文件夹之外";
+    QTest::newRow("shell file read-only") << "read-only" << "是只读文件";
+}
+
+void tst_E2eUpdate::update()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, reason);
+
+    E2eSite site(DbBackend::Sqlite);
+    QVERIFY2(site.make(), qPrintable(site.errorText()));
+    const QString shellFile = site.program();
+    const QString shellAt10 = binary(QStringLiteral("tests/update-shell/palvenor"));
+    QVERIFY(QFile::remove(shellFile) && QFile::copy(shellAt10, shellFile));
+    ProfileFile(site.path() + QStringLiteral("/SYSTEMSET.INI")).writeString(Server, VersionKey, QStringLiteral("1.0"));
+    if (fault == QLatin1String("read-only"))
+        QVERIFY(QFile::setPermissions(shellFile, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+
+    QTemporaryDir published;
+    const QString made = makePackage(fault, published.path());
+    QVERIFY2(made.isEmpty(), qPrintable(made));
+    TestHttpServer http;
+    QVERIFY2(http.listen(PV_TEST_UPDATE_PORT), "the update test's port is taken");
+    http.addFile(UpdatePath + QStringLiteral("updatevert.ini?123"), readFile(published.filePath(QStringLiteral("updatevert.ini"))));
+    const QString packageTarget = UpdatePath + QStringLiteral("palvenor.zip?123");
+    http.addFile(packageTarget, readFile(published.filePath(QStringLiteral("palvenor.zip"))));
+
+    XvfbDisplay display;
+    QVERIFY2(display.start(), qPrintable(display.errorText()));
+    const Desktop desktop(display.environment());
+    ShellProcess shell(shellFile, display.environment());
+    QVERIFY(shell.start());
+    // The shell at 1.0 downloads the package, starts the updater and ends.
+    QVERIFY2(ShellProcess::waitUntilEnded(shell.pid(), 120000), qPrintable(shell.output()));
+    QCOMPARE(shell.waitForExit(5000), 0);
+    QVERIFY(http.requests().contains(packageTarget));
+
+    const ProfileFile systemSet(site.path() + QStringLiteral("/SYSTEMSET.INI"));
+    const QString updaterLog = site.path() + QStringLiteral("/PalvenMainUpdate.log");
+    if (fault.isEmpty()) {
+        // The updater put 1.1 in place and started the shell, which now starts as usual.
+        const QString login = desktop.waitForWindow(LoginWindow, 120000);
+        QVERIFY2(!login.isEmpty(), qPrintable(QString::fromUtf8(readFile(updaterLog)) + shell.output()));
+        shell.adopt(desktop.windowPid(login));
+        QCOMPARE(systemSet.readString(Server, VersionKey), QStringLiteral("1.1"));
+        QCOMPARE(readFile(shellFile), readFile(binary(QStringLiteral("bin/palvenor"))));
+        QVERIFY(!QFileInfo::exists(site.path() + QStringLiteral("/updateFile/palvenor.zip")));
+        QVERIFY(readFile(updaterLog).contains("已更新到版本 1.1"));
+        return;
+    }
+    // The updater says why in its window and its log, and the 1.0 set stays whole.
+    const QString updater = desktop.waitForWindow(UpdaterWindow, 120000);
+    QVERIFY(!updater.isEmpty());
+    shell.adopt(desktop.windowPid(updater));
+    QTRY_VERIFY_WITH_TIMEOUT(readFile(updaterLog).contains("程序文件保持原样"), 120000);
+    QVERIFY2(QString::fromUtf8(readFile(updaterLog)).contains(reason), readFile(updaterLog).constData());
+    QCOMPARE(systemSet.readString(Server, VersionKey), QStringLiteral("1.0"));
+    QCOMPARE(readFile(shellFile), readFile(shellAt10));
+    QVERIFY(!QFileInfo::exists(site.path() + QStringLiteral("/../escaped")));
+    QVERIFY(desktop.windows(LoginWindow).isEmpty());
+}
+
+// The module-file distribution left a newer copy of the shell under "image"; when the user
+// closes the main window, the shell starts pvupdatemain, which swaps it in once the shell ended.
+void tst_E2eUpdate::replacerSwapsTheNewerCopyAfterTheShellClosed()
+{
+    E2eSite site(DbBackend::Sqlite);
+    QVERIFY2(site.make(), qPrintable(site.errorText()));
+    const QString shellFile = site.program();
+    const QByteArray newer = readFile(shellFile) + "\nnewer build";
+    const QString copy = site.path() + QStringLiteral("/image/palvenor");
+    QVERIFY(QDir().mkpath(site.path() + QStringLiteral("/image")));
+    QFile copyFile(copy);
+    QVERIFY(copyFile.open(QIODevice::WriteOnly) && copyFile.write(newer) == newer.size());
+    QVERIFY(copyFile.setFileTime(QDateTime::currentDateTime().addSecs(600), QFileDevice::FileModificationTime));
+    copyFile.close();
+    QFile pvupdate(site.path() + QStringLiteral("/pvupdate.INI"));
+    QVERIFY(pvupdate.open(QIODevice::WriteOnly) && pvupdate.write("[SERVER]\r\nmain=palvenor\r\n") > 0);
+    pvupdate.close();
+
+    XvfbDisplay display;
+    QVERIFY2(display.start(), qPrintable(display.errorText()));
+    const Desktop desktop(display.environment());
+    ShellProcess shell(shellFile, display.environment());
+    QVERIFY(shell.start());
+    const QString login = desktop.waitForWindow(LoginWindow, 120000);
+    QVERIFY2(!login.isEmpty(), qPrintable(shell.output()));
+    desktop.focus(login);
+    desktop.type(QStringLiteral("LIXM"));
+    desktop.key(QStringLiteral("Return"));
+    desktop.type(QStringLiteral("Li@123"));
+    desktop.key(QStringLiteral("Return"));
+    const QString mainWindow = desktop.waitForWindow(MainWindow, 120000);
+    QVERIFY2(!mainWindow.isEmpty(), qPrintable(shell.output()));
+    QCOMPARE(readFile(shellFile) == newer, false);
+
+    QVERIFY(requestWindowClose(display.name(), mainWindow));
+    const QString question = desktop.waitForWindow(ExitQuestion);
+    QVERIFY(!question.isEmpty());
+    desktop.focus(question);
+    desktop.key(QStringLiteral("y"));
+    QVERIFY(ShellProcess::waitUntilEnded(shell.pid(), 60000));
+
+    QTRY_VERIFY_WITH_TIMEOUT(readFile(shellFile) == newer, 60000);
+    QVERIFY(QFileInfo(shellFile).isExecutable());
+    QCOMPARE(readFile(copy), newer);
+    QVERIFY(desktop.windows(LoginWindow).isEmpty());
+}
+
+QTEST_GUILESS_MAIN(tst_E2eUpdate)
+#include "tst_e2e_update.moc"
