@@ -187,14 +187,14 @@ void TfrmMain::setupCommands()
     m_menuAutoup->setVisible(false);
     m_menuQxkz->setVisible(false);
 
-    auto *menu = new QMenu(this);
-    menu->setObjectName(QStringLiteral("bsiScrollbarModeMenu"));
-    menu->addActions({m_biClassic, m_biTouch, m_menuAutoup, m_menuQxkz, m_dxBarButton1});
+    m_quickMenu = new QMenu(this);
+    m_quickMenu->setObjectName(QStringLiteral("bsiScrollbarModeMenu"));
+    m_quickMenu->addActions({m_biClassic, m_biTouch, m_menuAutoup, m_menuQxkz, m_dxBarButton1});
     m_scrollbarMode = new QToolButton(m_quickAccess);
     m_scrollbarMode->setObjectName(QStringLiteral("bsiScrollbarMode"));
     m_scrollbarMode->setIcon(glyphIcon(Glyph::Menu));
     m_scrollbarMode->setToolTip(QStringLiteral("Scrollbar Mode"));
-    m_scrollbarMode->setMenu(menu);
+    m_scrollbarMode->setMenu(m_quickMenu);
     m_scrollbarMode->setPopupMode(QToolButton::InstantPopup);
     m_quickAccess->addWidget(m_scrollbarMode);
 
@@ -210,6 +210,22 @@ void TfrmMain::setupCommands()
         home->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         home->setFixedHeight(CommandButtonSize);
     }
+}
+
+QAction *TfrmMain::addQuickCommand(const QuickCommand &command)
+{
+    auto *action = new QAction(command.text, this);
+    action->setObjectName(command.name);
+    action->setShortcut(command.shortcut);
+    connect(action, &QAction::triggered, this, [this, handler = command.handler] { guarded(this, handler); });
+    m_quickMenu->addAction(action);
+    // A menu's shortcuts work only while it is open; the window's work all the time.
+    addAction(action);
+    if (command.audience == QuickCommand::Administrator) {
+        action->setVisible(frmColse == CloseStateLoggedIn && PermissionRules::isAdministrator(userID()));
+        m_administratorCommands.append(action);
+    }
+    return action;
 }
 
 // ---- start-up ----
@@ -307,7 +323,10 @@ void TfrmMain::LoginSucceeded(const QString &fuserID, const QString &fuserName, 
     m_launcher->setLogin({fuserID.trimmed(), fuserName.trimmed(), superAdmin, canDesign.value_or(false), ADOConnString});
     frmColse = CloseStateLoggedIn;
     ModuleCatalog::fill(ADOConnection1(), userID(), m_launcher->CDS1());
-    m_menuQxkz->setVisible(PermissionRules::isAdministrator(userID()));
+    const bool administrator = PermissionRules::isAdministrator(userID());
+    m_menuQxkz->setVisible(administrator);
+    for (QAction *command : std::as_const(m_administratorCommands))
+        command->setVisible(administrator);
     m_menuAutoup->setVisible(true);
     m_statusText->setText(username() + u' ' + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm"))
                           + QStringLiteral("登录"));

@@ -6,10 +6,12 @@
 
 #include <QMainWindow>
 #include <QImage>
+#include <QKeySequence>
 #include <QPixmap>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -23,12 +25,32 @@ class OpenFormRegistry;
 class PluginHost;
 class QAction;
 class QLabel;
+class QMenu;
 class QMdiArea;
 class QMdiSubWindow;
 class QSplitter;
 class QToolBar;
 class QToolButton;
 class Tfrmlogon;
+
+// A command that a later part of the program (the desks, the messages) adds to the main
+// window's quick-access drop-down. Its shortcut works wherever the main window has the focus
+// and is shown in the menu item; an administrator's command is hidden until the
+// administrator has logged in.
+//
+//     frmMain.addQuickCommand({QStringLiteral("toFlowDeskForm"), QStringLiteral("导航模式"),
+//                              QKeySequence(Qt::CTRL | Qt::Key_2), QuickCommand::Everyone,
+//                              [&frmMain] { openFlowDesk(frmMain); }});
+struct QuickCommand
+{
+    enum Audience { Everyone, Administrator };
+
+    QString name; // the action's object name, as the design names the handler
+    QString text;
+    QKeySequence shortcut;
+    Audience audience = Everyone;
+    std::function<void()> handler; // runs through the event guard
+};
 
 // The main window of the shell: MDI parent of every module, owner of the one database
 // connection, the launch seam (plug-in host, login context, module catalogue CDS1), the
@@ -91,6 +113,8 @@ public:
     Database &ADOConnection1();
     // The launch seam that every window opened from here gets.
     ModuleLauncher &launcher() { return *m_launcher; }
+    // Adds a command at the end of the quick-access drop-down.
+    QAction *addQuickCommand(const QuickCommand &command);
     const AppearanceSettings &appearance() const { return m_appearance; }
     OpenFormRegistry &CDS_OpenForm() { return *m_openForms; }
     ModuleTabBar *cxTabControl1() const { return m_tabBar; }
@@ -162,6 +186,8 @@ private:
     QAction *m_menuQxkz = nullptr;
     QAction *m_dxBarButton1 = nullptr;
     QAction *m_myHome = nullptr;
+    QMenu *m_quickMenu = nullptr;
+    QList<QAction *> m_administratorCommands;
 
     QWidget *m_filterPanel = nullptr;
     NavBarFilterBox *m_filterBox = nullptr;

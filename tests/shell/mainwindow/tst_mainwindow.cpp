@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTest>
@@ -176,6 +177,7 @@ private slots:
     void cutRegistryValuesLeaveTabsInert();
     void loginSetsCommandsAndStatus_data();
     void loginSetsCommandsAndStatus();
+    void quickCommandShortcutWithTheMenuClosed();
     void exitQuestion_data();
     void exitQuestion();
     void designRight();
@@ -504,9 +506,15 @@ void tst_MainWindow::loginSetsCommandsAndStatus()
     Site site;
     auto *permissions = site.window->findChild<QAction *>(QStringLiteral("menu_qxkz"));
     auto *autoUpdate = site.window->findChild<QAction *>(QStringLiteral("menu_autoup"));
+    QAction *forEveryone = site.window->addQuickCommand({QStringLiteral("forEveryone"), QStringLiteral("导航模式"),
+                                                         {}, QuickCommand::Everyone, [] {}});
+    QAction *forAdministrator = site.window->addQuickCommand(
+        {QStringLiteral("forAdministrator"), QStringLiteral("流程组管理"), {}, QuickCommand::Administrator, [] {}});
     QVERIFY(permissions && autoUpdate);
     QVERIFY(!permissions->isVisible());
     QVERIFY(!autoUpdate->isVisible());
+    QVERIFY(!forAdministrator->isVisible());
+    QVERIFY(forEveryone->isVisible());
 
     QVERIFY(site.window->ConnectDatabase());
     site.window->LoginSucceeded(userId, QStringLiteral(" 张三 "));
@@ -517,9 +525,26 @@ void tst_MainWindow::loginSetsCommandsAndStatus()
     QCOMPARE(login.connectionString, site.test.connectionString());
     QCOMPARE(site.window->frmColse, 1);
     QCOMPARE(permissions->isVisible(), administrator);
+    QCOMPARE(forAdministrator->isVisible(), administrator);
+    QVERIFY(forEveryone->isVisible());
     QVERIFY(autoUpdate->isVisible());
+    QVERIFY(site.window->findChild<QMenu *>(QStringLiteral("bsiScrollbarModeMenu"))->actions().contains(forAdministrator));
     static const QRegularExpression status(QStringLiteral("^张三 \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d登录$"));
     QVERIFY2(status.match(site.window->loginStatusText()).hasMatch(), qPrintable(site.window->loginStatusText()));
+}
+
+void tst_MainWindow::quickCommandShortcutWithTheMenuClosed()
+{
+    Site site;
+    int triggered = 0;
+    const QKeySequence shortcut(Qt::CTRL | Qt::Key_2);
+    QAction *command = site.window->addQuickCommand(
+        {QStringLiteral("toFlowDeskForm"), QStringLiteral("导航模式"), shortcut, QuickCommand::Everyone, [&] { ++triggered; }});
+    QVERIFY(site.open());
+    QCOMPARE(command->shortcut(), shortcut);
+    QApplication::setActiveWindow(site.window.get());
+    QTest::keyClick(site.window.get(), Qt::Key_2, Qt::ControlModifier);
+    QCOMPARE(triggered, 1);
 }
 
 void tst_MainWindow::exitQuestion_data()
