@@ -218,9 +218,8 @@ QAction *TfrmMain::addQuickCommand(const QuickCommand &command)
     action->setObjectName(command.name);
     action->setShortcut(command.shortcut);
     connect(action, &QAction::triggered, this, [this, handler = command.handler] { guarded(this, handler); });
+    // The drop-down hangs on a shown tool button, so its shortcuts work while it is closed.
     m_quickMenu->addAction(action);
-    // A menu's shortcuts work only while it is open; the window's work all the time.
-    addAction(action);
     if (command.audience == QuickCommand::Administrator) {
         action->setVisible(frmColse == CloseStateLoggedIn && PermissionRules::isAdministrator(userID()));
         m_administratorCommands.append(action);
