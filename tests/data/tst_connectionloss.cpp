@@ -7,6 +7,7 @@
 #include "data/Transaction.h"
 
 #include "TcpRelay.h"
+#include "PostgresSessions.h"
 #include "TestDatabase.h"
 
 #include <QFile>
@@ -33,22 +34,6 @@ private slots:
 };
 
 namespace {
-
-qint64 backendPid(Database &db)
-{
-    return DbQuery::scalar(db, QStringLiteral("select pg_backend_pid()")).toLongLong();
-}
-
-// The server ends the session of `pid` and the test waits until it is gone.
-void terminateBackend(Database &admin, qint64 pid)
-{
-    QVERIFY(DbQuery::scalar(admin, QStringLiteral("select pg_terminate_backend(:pid)"), {{QStringLiteral("pid"), pid}})
-                .toBool());
-    QTRY_COMPARE(DbQuery::scalar(admin, QStringLiteral("select count(*) from pg_stat_activity where pid = :pid"),
-                                 {{QStringLiteral("pid"), pid}})
-                     .toInt(),
-                 0);
-}
 
 int userCount(Database &db)
 {

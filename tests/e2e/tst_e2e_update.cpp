@@ -3,7 +3,7 @@
 #include "ShellProcess.h"
 #include "TestHttpServer.h"
 #include "TestPackage.h"
-#include "WindowCloser.h"
+#include "WindowManager.h"
 #include "XvfbDisplay.h"
 
 #include "platform/ProfileFile.h"

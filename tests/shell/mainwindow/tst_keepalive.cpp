@@ -1,3 +1,4 @@
+#include "PostgresSessions.h"
 #include "TestDatabase.h"
 #include "data/Database.h"
 #include "data/DbQuery.h"
@@ -34,22 +35,6 @@ private slots:
 };
 
 namespace {
-
-qint64 backendPid(Database &db)
-{
-    return DbQuery::scalar(db, QStringLiteral("select pg_backend_pid()")).toLongLong();
-}
-
-void terminateBackend(Database &admin, qint64 pid)
-{
-    QVERIFY(DbQuery::scalar(admin, QStringLiteral("select pg_terminate_backend(:pid)"), {{QStringLiteral("pid"), pid}})
-                .toBool());
-    // The server ends the session asynchronously.
-    QTRY_COMPARE(DbQuery::scalar(admin, QStringLiteral("select count(*) from pg_stat_activity where pid = :pid"),
-                                 {{QStringLiteral("pid"), pid}})
-                     .toInt(),
-                 0);
-}
 
 // The connections of keep-alive probes that exist now.
 QStringList probeConnections()
