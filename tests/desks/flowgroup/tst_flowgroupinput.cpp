@@ -33,6 +33,7 @@ private slots:
     void serialNumberFailureWritesNothing();
     void failedInsertGivesTheNumberBack_data() { TestDatabase::addBackendColumn(); }
     void failedInsertGivesTheNumberBack();
+    void chosenFileThatIsNoPicture();
     void keyboard();
 };
 
@@ -295,6 +296,29 @@ void tst_FlowGroupInput::failedInsertGivesTheNumberBack()
     QVERIFY(dialog.form.isVisible());
     QCOMPARE(fixture.count(QStringLiteral("select MaxNo from SY_MaxBH")), 0);
     QCOMPARE(fixture.value(QStringLiteral("fg001"), QStringLiteral("flowCaption")).toString(), QStringLiteral("销售流程"));
+}
+
+// The error box names the file; the field and preview keep the picture chosen before.
+void tst_FlowGroupInput::chosenFileThatIsNoPicture()
+{
+    FlowGroupFixture fixture(DbBackend::Sqlite);
+    fixture.programFolder().writeFile(QStringLiteral("text.bmp"), QByteArray("plain text"));
+    MessageRecorder messages;
+    Dialog dialog(fixture);
+    dialog.chosen.enqueue(FlowGroupFixture::picturePath(QStringLiteral("xs_n.bmp")));
+    dialog.chosen.enqueue(fixture.programFolder().filePath(QStringLiteral("text.bmp")));
+    dialog.click("normalPicBrowse");
+    dialog.click("normalPicBrowse");
+    QCOMPARE(messages.count(), 1);
+    QVERIFY2(messages.last().text.contains(QStringLiteral("text.bmp")), qPrintable(messages.last().text));
+    QCOMPARE(messages.last().icon, MessageIcon::Error);
+    QCOMPARE(dialog.edit("normalPicName")->text(), QStringLiteral("xs_n.bmp"));
+    QVERIFY(dialog.previewShown("Image1"));
+
+    dialog.edit("flowCaption")->setText(QStringLiteral("新流程"));
+    dialog.click("btnNewSys");
+    QCOMPARE(fixture.value(QStringLiteral("fg004"), QStringLiteral("normalPic")).toByteArray(),
+             FlowGroupFixture::pictureBytes(QStringLiteral("xs_n.bmp")));
 }
 
 // Tab walks the fields, the picture buttons and the buttons; Enter presses the focused
