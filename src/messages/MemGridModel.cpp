@@ -2,6 +2,8 @@
 
 #include "data/MemTable.h"
 
+#include <QFont>
+
 #include <utility>
 
 namespace {
@@ -94,6 +96,11 @@ QVariant MemGridModel::data(const QModelIndex &index, int role) const
     if (isGroupRow(index)) {
         if (role == Qt::DisplayRole && index.column() == 0)
             return QString(m_groupCaption + QStringLiteral(" : ") + m_groups.at(index.row()).value);
+        if (role == Qt::FontRole) {
+            QFont font;
+            font.setBold(true);
+            return font;
+        }
         return {};
     }
     const Column &column = m_columns.at(index.column());

@@ -13,7 +13,7 @@ const AssignmentKind &TfrmpurviewF::kind()
                                      QStringLiteral("保存权限"),
                                      QStringLiteral("删除权限"),
                                      &AssignmentTable::permissions(),
-                                     {{QStringLiteral("FormName"), QStringLiteral("模块")}},
+                                     {{QStringLiteral("FormName"), QStringLiteral("模块"), 200}},
                                      QStringLiteral("moduleName"),
                                      QStringLiteral("主模块")};
     return kind;

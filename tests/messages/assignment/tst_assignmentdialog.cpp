@@ -5,12 +5,12 @@
 #include "TestDatabase.h"
 
 #include "data/Database.h"
+#include "data/DbQuery.h"
 #include "messages/MemGridModel.h"
 #include "messages/MemGridView.h"
 #include "messages/U_UserF.h"
 #include "messages/U_UserFHelp.h"
 #include "messages/U_purviewF.h"
-#include "data/DbQuery.h"
 
 #include <QAction>
 #include <QApplication>
