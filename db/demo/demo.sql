@@ -591,22 +591,32 @@ INSERT INTO SD_SaleOrder (OrderNo, OrderDate, Customer, SalesmanID, SalesmanName
 ('XS0030', {{now}}, '大阪纺织株式会社', 'ZHOUP', '周鹏', 3350, 0, 52260.00)
 GO
 
--- Employee and permission assignments of the administration dialogs.
+-- ==== Assignments ====================================================================
+-- What the administrator's dialogs "员工分配" and "权限分配" show and change: the
+-- employees assigned to a user (the general manager oversees the sales and production
+-- staff, LIXM leads the sales team) and the sub-modules assigned to a user. ADMIN has
+-- a row of each kind that the dialogs never list.
 INSERT INTO sy_Userf (userID, userIDF) VALUES
 ('LIXM', 'ZHOUP'),
 ('LIXM', 'SUNL'),
 ('WANGJL', 'LIXM'),
 ('WANGJL', 'ZHAOQ'),
-('WANGJL', 'ZHOUP')
+('WANGJL', 'ZHOUP'),
+('ZHAOQ', 'ZHAOQ'),
+('ADMIN', 'WANGJL')
 GO
 
 INSERT INTO sy_purviewf (userID, moduleID, modulesubID) VALUES
 ('LIXM', '01', '0102'),
 ('LIXM', '01', '0104'),
 ('LIXM', '07', '0701'),
+('ZHAOQ', '03', '0301'),
 ('ZHAOQ', '03', '0302'),
-('WANGJL', '07', '0708')
+('ZHAOQ', '04', '0401'),
+('WANGJL', '07', '0708'),
+('ADMIN', '08', '0801')
 GO
+-- ==== End of the assignments ==========================================================
 
 -- Earlier logins and close requests; those older than two days stay when the shell starts.
 INSERT INTO SY_Log (UserID, UserName, Type, ModuleID, ModuleSubID, Ip, Mac, LogTime) VALUES
