@@ -4,6 +4,7 @@
 
 Q_LOGGING_CATEGORY(lcConfig, "palvenor.config", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcDb, "palvenor.db", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcDesks, "palvenor.desks", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcKeepAlive, "palvenor.keepalive", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcLink, "palvenor.link", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcLogin, "palvenor.login", QtInfoMsg)

@@ -8,6 +8,7 @@
 // palvenor.log in the program folder.
 Q_DECLARE_LOGGING_CATEGORY(lcConfig)     // palvenor.config: profile files, settings
 Q_DECLARE_LOGGING_CATEGORY(lcDb)         // palvenor.db: connections, statements, procedures
+Q_DECLARE_LOGGING_CATEGORY(lcDesks)     // palvenor.desks: the flow, favourites and operator desks and their editors
 Q_DECLARE_LOGGING_CATEGORY(lcKeepAlive)  // palvenor.keepalive: the probe and reopening the connection
 Q_DECLARE_LOGGING_CATEGORY(lcLink)       // palvenor.link: the link server exchange
 Q_DECLARE_LOGGING_CATEGORY(lcLogin)      // palvenor.login: login and module-file update
