@@ -77,9 +77,10 @@ void fill(Database &db)
         const QString groupId = QStringLiteral("fg%1").arg(g, 3, 10, QLatin1Char('0'));
         DbQuery::execute(db,
                          QStringLiteral("insert into SY_flowGroup (groupId, flowCaption, OrderIdx, hotPicName, hotPic, Visible)"
-                                        " values (:g, :c, :g, :pn, :p, 1)"),
+                                        " values (:g, :c, :o, :pn, :p, 1)"),
                          {{QStringLiteral("g"), groupId}, {QStringLiteral("c"), QStringLiteral("流程%1").arg(g)},
-                          {QStringLiteral("pn"), groupId + QStringLiteral(".bmp")}, {QStringLiteral("p"), bitmap(g)}});
+                          {QStringLiteral("o"), g}, {QStringLiteral("pn"), QString(groupId + QStringLiteral(".bmp"))},
+                          {QStringLiteral("p"), bitmap(g)}});
         if (g > 2)
             continue;
         for (int n = 1; n <= ButtonCount + PictureCount; ++n) {
