@@ -40,7 +40,7 @@ constexpr int GroupCount = 40;
 constexpr int ButtonCount = 15;
 constexpr int PictureCount = 10;
 constexpr int ReportCount = 14;
-constexpr int Rounds = 15;
+constexpr int Rounds = 31;
 constexpr double OpenTarget = 2.0;
 constexpr double SwitchTargetMs = 16.0;
 
@@ -210,12 +210,15 @@ int main(int argc, char **argv)
 
         QList<double> plainOpen, deskOpen;
         for (int round = 0; round < Rounds; ++round) {
+            // What the last round left for the event loop (deferred deletes) is not timed.
+            QApplication::processEvents();
             plainOpen << BenchTiming::timeMs([&] {
                 PlainDesk plain(dir.path());
                 plain.resize(1200, 700);
                 plain.QWidget::show();
                 plain.repaint();
             });
+            QApplication::processEvents();
             deskOpen << BenchTiming::timeMs([&] { openDesk(); });
         }
 

@@ -24,7 +24,13 @@ FlowGroupBar::FlowGroupBar(QWidget *parent)
     m_caption->setObjectName(QStringLiteral("groupBarCaption"));
     m_caption->setFixedHeight(CaptionHeight);
     m_caption->setIndent(8);
-    m_caption->setStyleSheet(QStringLiteral("background: #dfe7f1; font-weight: bold;"));
+    m_caption->setAutoFillBackground(true);
+    QPalette captionPalette = m_caption->palette();
+    captionPalette.setColor(QPalette::Window, QColor(0xdf, 0xe7, 0xf1));
+    m_caption->setPalette(captionPalette);
+    QFont captionFont = m_caption->font();
+    captionFont.setBold(true);
+    m_caption->setFont(captionFont);
     layout->addWidget(m_caption);
 
     QListWidget *first = newGroupList();
@@ -32,7 +38,10 @@ FlowGroupBar::FlowGroupBar(QWidget *parent)
     QFont font = first->font();
     font.setPixelSize(ItemFontPixels);
     first->setFont(font);
-    first->setStyleSheet(QStringLiteral("QListWidget::item:selected { background: #f7d58c; color: black; }"));
+    QPalette highlight = first->palette();
+    highlight.setColor(QPalette::Highlight, QColor(0xf7, 0xd5, 0x8c));
+    highlight.setColor(QPalette::HighlightedText, Qt::black);
+    first->setPalette(highlight);
     layout->addWidget(first, 1);
 }
 

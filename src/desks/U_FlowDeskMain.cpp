@@ -18,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLinearGradient>
 #include <QListWidget>
 #include <QPixmap>
 #include <QPushButton>
@@ -38,6 +39,35 @@ const QString GroupPictureFolder = QStringLiteral("image\\flow\\");
 const QString FavouritesCaption = QStringLiteral(" 我的常用");
 constexpr int ReportColumns = 7;
 constexpr int ReportRowsShown = 2;
+
+const QColor FlowShadow(227, 232, 238);
+const QColor ReportShadow(166, 202, 240);
+
+// A flat picture button's frame, shown when the pointer or the focus is on it: light edge
+// and shadow edge. Palette colours rather than a style sheet, which would be parsed and
+// applied again for every button.
+void setFrameColours(QWidget *button, const QColor &light, const QColor &shadow)
+{
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::Light, light);
+    palette.setColor(QPalette::Midlight, light);
+    palette.setColor(QPalette::Dark, shadow);
+    palette.setColor(QPalette::Shadow, shadow);
+    palette.setColor(QPalette::Button, Qt::transparent);
+    button->setPalette(palette);
+}
+
+void makeLink(QPushButton *link)
+{
+    link->setFlat(true);
+    link->setCursor(Qt::PointingHandCursor);
+    QFont font = link->font();
+    font.setUnderline(true);
+    link->setFont(font);
+    QPalette palette = link->palette();
+    palette.setColor(QPalette::ButtonText, QColor(0x1a, 0x5f, 0xb4));
+    link->setPalette(palette);
+}
 
 int tagOf(const QObject *object)
 {
@@ -105,22 +135,21 @@ TfrmFlowDeskMain::TfrmFlowDeskMain(ModuleLauncher &launcher, PluginHost &host, F
     m_strip = new QLabel(m_canvas);
     m_strip->setObjectName(QStringLiteral("bottomStrip"));
     m_strip->setScaledContents(true);
-    m_strip->setStyleSheet(QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
-                                          " stop:0 #eef3f9, stop:1 #d6e2f0);"));
+    m_strip->setAutoFillBackground(true);
+    QLinearGradient stripGradient(0, 0, 0, StripHeight);
+    stripGradient.setColorAt(0, QColor(0xee, 0xf3, 0xf9));
+    stripGradient.setColorAt(1, QColor(0xd6, 0xe2, 0xf0));
+    QPalette stripPalette = m_strip->palette();
+    stripPalette.setBrush(QPalette::Window, stripGradient);
+    m_strip->setPalette(stripPalette);
     m_stripLabel = new QLabel(QStringLiteral("统计查询区"), m_canvas);
     m_stripLabel->setObjectName(QStringLiteral("stripLabel"));
-    const QString linkStyle = QStringLiteral("QPushButton { color: #1a5fb4; text-decoration: underline; border: none; }"
-                                             " QPushButton:focus { outline: 1px dotted; }");
     m_cxLabelSet = new QPushButton(QStringLiteral("设置"), m_canvas);
     m_cxLabelSet->setObjectName(QStringLiteral("cxLabel_set"));
-    m_cxLabelSet->setFlat(true);
-    m_cxLabelSet->setCursor(Qt::PointingHandCursor);
-    m_cxLabelSet->setStyleSheet(linkStyle);
+    makeLink(m_cxLabelSet);
     m_rptSet = new QPushButton(QStringLiteral("设置"), m_canvas);
     m_rptSet->setObjectName(QStringLiteral("rpt_set"));
-    m_rptSet->setFlat(true);
-    m_rptSet->setCursor(Qt::PointingHandCursor);
-    m_rptSet->setStyleSheet(linkStyle);
+    makeLink(m_rptSet);
     connect(m_cxLabelSet, &QPushButton::clicked, this, [this] { guarded(this, [&] { cxLabel_setClick(); }); });
     connect(m_rptSet, &QPushButton::clicked, this, [this] { guarded(this, [&] { rpt_setClick(); }); });
 
@@ -129,6 +158,7 @@ TfrmFlowDeskMain::TfrmFlowDeskMain(ModuleLauncher &launcher, PluginHost &host, F
     m_ftSpeedLct1->setObjectName(QStringLiteral("ftSpeed_lct1"));
     m_ftSpeedLct1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     m_ftSpeedLct1->setAutoRaise(true);
+    setFrameColours(m_ftSpeedLct1, m_ftSpeedLct1->palette().color(QPalette::Button), FlowShadow);
     setTag(m_ftSpeedLct1, ConfiguredTag);
     m_ftSpeedLct1->hide();
 
@@ -153,6 +183,7 @@ void TfrmFlowDeskMain::CreateFlowButtons()
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setAutoRaise(true);
         button->setGeometry(300, 80, 80, 60);
+        setFrameColours(button, button->palette().color(QPalette::Button), FlowShadow);
         button->hide();
         connect(button, &QToolButton::clicked, this, [this, button] { guarded(this, [&] { FlowButtonClick(button); }); });
     }
@@ -336,9 +367,6 @@ void TfrmFlowDeskMain::configureFlowButton(QToolButton *button, const QSqlRecord
     button->setGeometry(row.value(QStringLiteral("leftPos")).toInt(), row.value(QStringLiteral("topPos")).toInt(),
                         row.value(QStringLiteral("width")).toInt(), row.value(QStringLiteral("Height")).toInt());
     setTag(button, ConfiguredTag);
-    button->setStyleSheet(QStringLiteral("QToolButton { background: transparent; border: 1px solid transparent; }"
-                                         " QToolButton:hover, QToolButton:focus { border: 1px solid palette(button);"
-                                         " border-bottom-color: rgb(227, 232, 238); border-right-color: rgb(227, 232, 238); }"));
     // Each button shows the picture of its current row, none when the row has none.
     QIcon icon;
     const QString fileName = trimmedText(row, QStringLiteral("Pic1FileName"));
@@ -412,10 +440,7 @@ QToolButton *TfrmFlowDeskMain::createReportButton(int number, int column)
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QToolButton { background: transparent; border: 1px solid rgb(227, 232, 238);"
-                                         " border-bottom-color: rgb(166, 202, 240); border-right-color: rgb(166, 202, 240);"
-                                         " padding-left: 0px; }"
-                                         " QToolButton:focus { border: 1px solid rgb(166, 202, 240); }"));
+    setFrameColours(button, FlowShadow, ReportShadow);
     setTag(button, ReportTag);
     const QString path = existingFile(column % 2 == 1 ? QStringLiteral("image\\报表2.bmp") : QStringLiteral("image\\报表1.bmp"));
     if (!path.isEmpty())
