@@ -3,6 +3,7 @@
 #   Image/main_home.png   background of the main window's module area
 #   Image/login_home.png  background of the login dialog (979 x 539)
 #   Image/login_title.png title strip of the login panel (377 x 49)
+#   Image/常用默认1.bmp, Image/常用默认2.bmp  default pictures of the favourite buttons (48 x 48)
 #   wav/新消息.wav         the notification window's sound (0.3 s, two tones, 8-bit mono)
 # Needs ImageMagick and awk. Run it from anywhere; it rewrites the files beside it. The
 # output carries no time stamps, so a rerun with the same tools gives the same bytes.
@@ -32,6 +33,14 @@ convert -size 979x539 gradient:'#2f5d9a'-'#7fa7d8' \
 # shellcheck disable=SC2086
 convert -size 377x49 xc:white -font "$font" -pointsize 26 -fill '#3672c2' -gravity center \
     -annotate +0+0 '用户登录' $strip Image/login_title.png
+
+# The favourites desk alternates the two defaults by column, so they differ in colour.
+for pair in '1:#3672c2' '2:#3a9a6a'; do
+    convert -size 48x48 xc:none -fill "${pair#*:}" -draw "roundrectangle 2,2 45,45 10,10" \
+        -fill white -draw "roundrectangle 13,12 34,35 3,3" -fill "${pair#*:}" \
+        -draw "rectangle 17,17 30,19" -draw "rectangle 17,23 30,25" -draw "rectangle 17,29 26,31" \
+        -background '#f7f8fa' -flatten -type TrueColor BMP3:"Image/常用默认${pair%%:*}.bmp"
+done
 
 # An 8 kHz, 8-bit mono WAV: two short tones with a fade, written byte by byte.
 LC_ALL=C awk 'function le(v, n,   i) { for (i = 0; i < n; i++) { printf "%c", v % 256; v = int(v / 256) } }

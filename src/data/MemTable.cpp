@@ -179,6 +179,26 @@ void MemTable::cancel()
     m_pending.clear();
 }
 
+void MemTable::remove()
+{
+    cancel();
+    if (m_position < 0)
+        throw AppError(QStringLiteral("An in-memory table has no current record to delete"));
+    const int row = m_visible.at(m_position);
+    const bool notify = notifying();
+    if (notify)
+        beginRemoveRows(QModelIndex(), m_position, m_position);
+    m_rows.removeAt(row);
+    m_visible.removeAt(m_position);
+    for (int &visible : m_visible) {
+        if (visible > row)
+            --visible;
+    }
+    if (notify)
+        endRemoveRows();
+    moveTo(m_position);
+}
+
 bool MemTable::locate(const QStringList &fieldNames, const QVariantList &values)
 {
     if (fieldNames.size() != values.size())

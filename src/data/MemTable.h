@@ -86,6 +86,9 @@ public:
     // record; an edited record that no longer passes it leaves the view.
     void post();
     void cancel();
+    // Deletes the current record (a pending append or edit is given up first); the record
+    // after it, or else the one before, becomes current. Throws AppError without one.
+    void remove();
 
     // Moves to the first record whose fields equal the values exactly (letter case and
     // blanks included). The cursor stays when none does.

@@ -69,6 +69,9 @@ private slots:
     void editWithoutRecordFails();
     void locate_data();
     void locate();
+    void remove_data();
+    void remove();
+    void removeWithoutRecordFails();
     void filterRestrictsCursorAndRecordNumbers();
     void postedRowsFollowTheFilter();
     void badFilterKeepsPreviousFilter();
@@ -288,6 +291,61 @@ void TestMemTable::locate()
     table.setRecNo(2);
     QCOMPARE(table.locate(fields, values), recNo > 0);
     QCOMPARE(table.recNo(), recNo > 0 ? recNo : 2);
+}
+
+void TestMemTable::remove_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<int>("recNo");
+    QTest::addColumn<QStringList>("remaining");
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<QStringList>("allAfterward");
+
+    const QStringList all{"A01", "A02", "admin", "B01"};
+    QTest::newRow("first") << QString() << 1 << QStringList{"A02", "admin", "B01"} << "A02"
+                           << QStringList{"A02", "admin", "B01"};
+    QTest::newRow("middle") << QString() << 2 << QStringList{"A01", "admin", "B01"} << "admin"
+                            << QStringList{"A01", "admin", "B01"};
+    QTest::newRow("last") << QString() << 4 << QStringList{"A01", "A02", "admin"} << "admin"
+                          << QStringList{"A01", "A02", "admin"};
+    // A hidden row before the deleted one must keep its place among the rest.
+    QTest::newRow("filtered") << QStringLiteral("Age = '30'") << 2 << QStringList{"A01"} << "A01"
+                              << QStringList{"A01", "A02", "admin"};
+}
+
+void TestMemTable::remove()
+{
+    QFETCH(QString, filter);
+    QFETCH(int, recNo);
+    QFETCH(QStringList, remaining);
+    QFETCH(QString, current);
+    QFETCH(QStringList, allAfterward);
+
+    MemTable table;
+    fillUsers(table, Users);
+    if (!filter.isEmpty()) {
+        table.setFilterText(filter);
+        table.setFiltered(true);
+    }
+    QAbstractItemModelTester tester(&table, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QSignalSpy removed(&table, &QAbstractItemModel::rowsRemoved);
+    QVERIFY(table.setRecNo(recNo));
+    table.setValue(1, QStringLiteral("pending")); // an unposted edit goes with the row
+    table.remove();
+    QCOMPARE(removed.count(), 1);
+    QCOMPARE(table.value(0).toString(), current);
+    QCOMPARE(walkIds(table), remaining);
+    table.setFiltered(false);
+    QCOMPARE(walkIds(table), allAfterward);
+    for (table.first(); !table.eof(); table.next())
+        QVERIFY(table.value(1).toString() != QLatin1String("pending"));
+}
+
+void TestMemTable::removeWithoutRecordFails()
+{
+    MemTable table;
+    fillUsers(table, {});
+    QVERIFY_THROWS_EXCEPTION(AppError, table.remove());
 }
 
 void TestMemTable::filterRestrictsCursorAndRecordNumbers()

@@ -1,0 +1,137 @@
+#include "U_CommUseDesk.h"
+
+#include "FavouriteQueries.h"
+#include "FlatPictureButton.h"
+#include "ModuleListQueries.h"
+
+#include "app/LoginContext.h"
+#include "data/QueryHelpers.h"
+#include "platform/AppError.h"
+#include "platform/EventGuard.h"
+#include "platform/LogCategories.h"
+#include "platform/ProgramFolder.h"
+#include "shell/ModuleLauncher.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int ButtonsPerRow = 5;
+const QString NamePrefix = QStringLiteral("my_speed_bt");
+const char *const ModuleIdProperty = "moduleId";
+const char *const SubModuleIdProperty = "subModuleId";
+
+} // namespace
+
+TframeCommUseDesk::TframeCommUseDesk(ModuleLauncher &launcher, QWidget *parent)
+    : QFrame(parent)
+    , m_launcher(launcher)
+{
+    setObjectName(QStringLiteral("frameCommUseDesk1"));
+}
+
+bool TframeCommUseDesk::InitModuleButton()
+{
+    // Nearest integer, halves to the even neighbour (the default rounding mode).
+    const int pitch = static_cast<int>(std::lrint(width() / 5.0)) - 20;
+
+    QSqlQuery query = ModuleListQueries::list(
+        m_launcher.database(), ModuleListDescription::favourites(m_launcher.login().userId, QStringLiteral("业务")));
+    CopyFieldDefs(query, m_favourites);
+    CopyRecords(query, m_favourites);
+
+    int maxLen = 0;
+    for (m_favourites.first(); !m_favourites.eof(); m_favourites.next())
+        maxLen = std::max(maxLen, static_cast<int>(m_favourites.value(QStringLiteral("formName")).toString().trimmed().size()));
+
+    for (int number = 1; number <= MaxButtons; ++number) {
+        FlatPictureButton *button = moduleButton(number);
+        if (!button)
+            break;
+        button->hide();
+        button->setText(QString());
+        button->setProperty(ModuleIdProperty, QVariant());
+        button->setProperty(SubModuleIdProperty, QVariant());
+    }
+
+    int index = 0;
+    for (m_favourites.first(); !m_favourites.eof() && index < MaxButtons; m_favourites.next(), ++index) {
+        const int row = index / ButtonsPerRow;
+        const int column = index % ButtonsPerRow;
+        const QString moduleId = m_favourites.value(QStringLiteral("module_id")).toString().trimmed();
+        const QString subModuleId = m_favourites.value(QStringLiteral("sub_module_id")).toString().trimmed();
+        FlatPictureButton *button = takeButton(index + 1);
+        // Every time, not only at creation: the place may now hold another module.
+        button->setPictureFile(pictureFor(moduleId + subModuleId, column + 1));
+        button->setText(u' ' + PadCaption(m_favourites.value(QStringLiteral("formName")).toString().trimmed(), 2 * maxLen));
+        button->setProperty(ModuleIdProperty, moduleId);
+        button->setProperty(SubModuleIdProperty, subModuleId);
+        button->setGeometry(10 + pitch * column, 50 + 85 * row, 180, 55);
+        button->show();
+    }
+    return false;
+}
+
+FlatPictureButton *TframeCommUseDesk::moduleButton(int number) const
+{
+    return findChild<FlatPictureButton *>(NamePrefix + QString::number(number), Qt::FindDirectChildrenOnly);
+}
+
+FlatPictureButton *TframeCommUseDesk::takeButton(int number)
+{
+    if (FlatPictureButton *existing = moduleButton(number))
+        return existing;
+    auto *button = new FlatPictureButton(this);
+    button->setObjectName(NamePrefix + QString::number(number));
+    button->setProperty("tag", 8);
+    connect(button, &QAbstractButton::clicked, this, [this, button] { guarded(this, [&] { ModuleButtonClick(button); }); });
+    // Buttons are made in number order, so Tab walks them in the favourites' order.
+    return button;
+}
+
+QString TframeCommUseDesk::pictureFor(const QString &subModuleKey, int column)
+{
+    QString name = GetChartFlowPic(subModuleKey);
+    if (name.isEmpty())
+        name = column % 2 == 1 ? QStringLiteral("image\\常用默认2.bmp") : QStringLiteral("image\\常用默认1.bmp");
+    try {
+        const QString path = ProgramFolder::resolve(name);
+        return QFileInfo::exists(path) ? path : QString();
+    } catch (const AppError &error) {
+        qCWarning(lcDesks).noquote() << "The favourite picture" << name << "is refused:" << error.message();
+        return {};
+    }
+}
+
+QString TframeCommUseDesk::GetChartFlowPic(const QString &subModuleKey)
+{
+    try {
+        return FavouriteQueries::chartFlowPicture(m_launcher.database(), subModuleKey);
+    } catch (...) {
+        // The button then shows the default picture; the desk goes on.
+        qCWarning(lcDesks).noquote() << "No picture for the favourite" << subModuleKey << ':'
+                                     << errorText(std::current_exception());
+        return {};
+    }
+}
+
+QString TframeCommUseDesk::PadCaption(const QString &text, int width)
+{
+    return width > text.size() ? text + QString(width - text.size(), u' ') : text;
+}
+
+void TframeCommUseDesk::ModuleButtonClick(QAbstractButton *button)
+{
+    const QString moduleId = button->property(ModuleIdProperty).toString();
+    const QString subModuleId = button->property(SubModuleIdProperty).toString();
+    if (moduleId.isEmpty() && subModuleId.isEmpty())
+        return;
+    // Rights withdrawn since: the module is no longer in the catalogue, and nothing opens.
+    const std::optional<CatalogueModule> module = m_launcher.moduleByIds(moduleId, subModuleId);
+    if (!module || !m_launcher.OpenModule(*module))
+        return;
+    m_launcher.ChgForm(module->sbId.trimmed(), module->launch.formName.trimmed());
+}

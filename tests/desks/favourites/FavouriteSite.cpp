@@ -1,0 +1,123 @@
+#include "FavouriteSite.h"
+
+#include "data/Database.h"
+#include "data/DbQuery.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTest>
+
+namespace FavouriteSite {
+
+void seed(Database &db)
+{
+    const auto run = [&db](const QString &statement, const QVariantMap &params) { DbQuery::execute(db, statement, params); };
+    const QString mainInsert = QStringLiteral("insert into SY_ModuleMain (ModuleID, ModuleName, Idx) values (:id, :name, :idx)");
+    run(mainInsert, {{"id", "XS"}, {"name", QStringLiteral("销售")}, {"idx", 2}});
+    run(mainInsert, {{"id", "CG"}, {"name", QStringLiteral("采购")}, {"idx", 1}});
+    run(mainInsert, {{"id", "KC"}, {"name", QStringLiteral("库存")}, {"idx", 3}});
+    run(mainInsert, {{"id", "BB"}, {"name", QStringLiteral("报表")}, {"idx", 4}});
+
+    const QString subInsert = QStringLiteral(
+        "insert into SY_ModuleSub (ModuleID, ModuleSubID, FormName, FormFile, FormID, FormType, Idx, IsValid)"
+        " values (:m, :s, :name, :file, :formId, 1, :idx, :valid)");
+    struct Sub
+    {
+        const char *module, *sub, *name;
+        int idx, valid;
+    };
+    const Sub subs[] = {
+        {"CG", "01", "采购订单", 2, 1}, {"CG", "02", "采购入库", 1, 1}, {"CG", "03", "停用表单", 3, 0},
+        {"XS", "01", "销售订单", 1, 1}, {"XS", "02", "销售出库", 2, 1}, {"KC", "09", "库存查询明细", 1, 1},
+    };
+    int formId = 100;
+    for (const Sub &s : subs)
+        run(subInsert, {{"m", s.module}, {"s", s.sub}, {"name", QString::fromUtf8(s.name)},
+                        {"file", QStringLiteral("desk.so")}, {"formId", formId++}, {"idx", s.idx}, {"valid", s.valid}});
+    const QString purviewInsert = QStringLiteral("insert into SY_Purview (UserID, ModuleID, ModuleSubID) values (:u, :m, :s)");
+    for (int i = 1; i <= 22; ++i) {
+        const QString number = QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
+        run(subInsert, {{"m", "BB"}, {"s", number}, {"name", QString(QStringLiteral("报表") + number)},
+                        {"file", QStringLiteral("desk.so")}, {"formId", formId++}, {"idx", i}, {"valid", 1}});
+        run(purviewInsert, {{"u", "U2"}, {"m", "BB"}, {"s", number}});
+    }
+
+    run(purviewInsert, {{"u", "U1"}, {"m", "XS"}, {"s", "01"}});
+    run(QStringLiteral("insert into sy_role_right (roleId, ModuleID, ModuleSubID) values ('R1', 'CG', '02')"), {});
+    run(QStringLiteral("insert into sy_user_role (UserId, roleId) values ('U1', 'R1')"), {});
+}
+
+void addFavourite(Database &db, const QString &userId, const QString &moduleId, const QString &subModuleId,
+                  const QString &kind, int order, const QString &caption)
+{
+    DbQuery::execute(db,
+                     QStringLiteral("insert into sy_user_common_module (user_Id, module_id, sub_module_id, module_group,"
+                                    " order_idx, custom_caption, filler) values (:u, :m, :s, :kind, :o, :c, 'test')"),
+                     {{"u", userId}, {"m", moduleId}, {"s", subModuleId}, {"kind", kind}, {"o", order}, {"c", caption}});
+}
+
+void addReport(Database &db, const QString &groupId, const QString &moduleId, const QString &subModuleId, int order)
+{
+    DbQuery::execute(db,
+                     QStringLiteral("insert into SY_flowGroup_report_module (groupId, module_id, sub_module_id,"
+                                    " custom_caption, order_idx, filler) values (:g, :m, :s, '', :o, 'test')"),
+                     {{"g", groupId}, {"m", moduleId}, {"s", subModuleId}, {"o", order}});
+}
+
+namespace {
+
+QStringList rows(Database &db, const QString &statement, const QVariantMap &params)
+{
+    QSqlQuery query = DbQuery::run(db, statement, params);
+    QStringList result;
+    while (query.next()) {
+        QStringList values;
+        for (int i = 0; i < query.record().count(); ++i)
+            values << query.value(i).toString();
+        result << values.join(u' ');
+    }
+    // As text: the backends order Chinese kinds differently.
+    result.sort();
+    return result;
+}
+
+} // namespace
+
+QStringList favourites(Database &db, const QString &userId)
+{
+    return rows(db,
+                QStringLiteral("select module_id, sub_module_id, order_idx, custom_caption, module_group from"
+                               " sy_user_common_module where user_Id = :u"),
+                {{"u", userId}});
+}
+
+QStringList reports(Database &db, const QString &groupId)
+{
+    return rows(db,
+                QStringLiteral("select module_id, sub_module_id, order_idx, custom_caption from SY_flowGroup_report_module"
+                               " where groupId = :g"),
+                {{"g", groupId}});
+}
+
+void refuseWrites(Database &db, const QString &table, const QString &event, const QString &column, const QString &value)
+{
+    QSqlQuery query(db.sqlDatabase());
+    QStringList statements;
+    const QString row = event == QLatin1String("delete") ? QStringLiteral("old") : QStringLiteral("new");
+    if (db.backend() == DbBackend::Sqlite) {
+        statements << QStringLiteral("create trigger pv_refuse_%1 before %1 on %2 when %5.%3 = '%4'"
+                                     " begin select raise(abort, 'refused by the test'); end")
+                          .arg(event, table, column, value, row);
+    } else {
+        statements << QStringLiteral("create function pv_refuse_%1() returns trigger as $$ begin if %4.%2 = '%3' then"
+                                     " raise exception 'refused by the test'; end if; return %4; end $$ language plpgsql")
+                          .arg(event, column.toLower(), value, row)
+                   << QStringLiteral("create trigger pv_refuse_%1 before %1 on %2 for each row execute function pv_refuse_%1()")
+                          .arg(event, table);
+    }
+    for (const QString &statement : statements)
+        QVERIFY2(query.exec(statement), qPrintable(query.lastError().text()));
+}
+
+} // namespace FavouriteSite
