@@ -507,6 +507,20 @@ INSERT INTO sy_module_ChartFlow (tosubModuleId, partPic1FileName) VALUES
 (NULL, 'image\chart\unused.bmp')
 GO
 
+-- Flow desk: pictures of the favourite modules of the administrator, delivered as common files
+-- like those above, so that each business favourite of ADMIN and WANGJL shows its own.
+INSERT INTO sy_module_ChartFlow (tosubModuleId, partPic1FileName) VALUES
+('080802', 'image\chart\m_080802.bmp'),
+('080803', 'image\chart\m_080803.bmp'),
+('080805', 'image\chart\m_080805.bmp')
+GO
+
+INSERT INTO PV_FileUpdate (FileName, FilePath, FileCreateDate, FileEditDate, Files, FileType) VALUES
+('m_080802.bmp', 'image\chart', {{now:-30}}, {{now:-1}}, {{file:pictures/modules/m_080802.bmp}}, '公用'),
+('m_080803.bmp', 'image\chart', {{now:-30}}, {{now:-1}}, {{file:pictures/modules/m_080803.bmp}}, '公用'),
+('m_080805.bmp', 'image\chart', {{now:-30}}, {{now:-1}}, {{file:pictures/modules/m_080805.bmp}}, '公用')
+GO
+
 -- Files for the workstations: the module libraries of the demo forms, the home page for
 -- everyone, the favourite pictures, and a report template (never distributed by the
 -- file update, which skips report templates). The libraries are built as NAME.so and

@@ -72,25 +72,48 @@ Batch prepareBatch(const SqlDialect &dialect, const QString &batch, const QStrin
     return result;
 }
 
-Outcome load(Database &db, const QString &moduleFolder, const QByteArray &passwordKey)
-{
-    const QVariant admins = DbQuery::scalar(db, QStringLiteral("select count(*) from SY_User where UserID = :id"),
-                                            {{QStringLiteral("id"), QStringLiteral("ADMIN")}});
-    if (admins.toInt() > 0)
-        return Outcome::AlreadyPresent;
+namespace {
 
-    const QString demoFolder = DbFolder::path() + QStringLiteral("/demo");
-    const QString demoFile = demoFolder + QStringLiteral("/demo.sql");
-    const QStringList batches = SqlScript::splitBatches(SqlScript::readFile(demoFile));
-    Transaction transaction(db);
+// db/demo/NAME.sql of an extra dataset; the name may not reach another folder or file.
+QString extraFile(const QString &demoFolder, const QString &name)
+{
+    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z0-9_-]+$"));
+    if (!plainName.match(name).hasMatch() || name == u"demo")
+        throw AppError(QStringLiteral("\"%1\" is not the name of an extra demo dataset.").arg(name));
+    return demoFolder + u'/' + name + QStringLiteral(".sql");
+}
+
+void runFile(Database &db, const QString &file, const QString &demoFolder, const QString &moduleFolder,
+             const QByteArray &passwordKey)
+{
+    const QStringList batches = SqlScript::splitBatches(SqlScript::readFile(file));
     for (qsizetype i = 0; i < batches.size(); ++i) {
         const Batch batch = prepareBatch(db.dialect(), batches.at(i), demoFolder, moduleFolder, passwordKey);
         try {
             DbQuery::execute(db, batch.statement, batch.params, DemoTimeoutSeconds);
         } catch (const AppError &error) {
-            throw AppError(QStringLiteral("%1, batch %2: %3").arg(demoFile).arg(i + 1).arg(error.message()));
+            throw AppError(QStringLiteral("%1, batch %2: %3").arg(file).arg(i + 1).arg(error.message()));
         }
     }
+}
+
+} // namespace
+
+Outcome load(Database &db, const QString &moduleFolder, const QByteArray &passwordKey, const QStringList &extras)
+{
+    const QString demoFolder = DbFolder::path() + QStringLiteral("/demo");
+    QStringList files{demoFolder + QStringLiteral("/demo.sql")};
+    for (const QString &extra : extras)
+        files << extraFile(demoFolder, extra);
+
+    const QVariant admins = DbQuery::scalar(db, QStringLiteral("select count(*) from SY_User where UserID = :id"),
+                                            {{QStringLiteral("id"), QStringLiteral("ADMIN")}});
+    if (admins.toInt() > 0)
+        return Outcome::AlreadyPresent;
+
+    Transaction transaction(db);
+    for (const QString &file : files)
+        runFile(db, file, demoFolder, moduleFolder, passwordKey);
     transaction.commit();
     return Outcome::Loaded;
 }

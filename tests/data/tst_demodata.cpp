@@ -29,7 +29,11 @@ private slots:
     void loadsOnceWithBoundValues();
     void failingBatchLoadsNothing_data() { TestDatabase::addBackendColumn(); }
     void failingBatchLoadsNothing();
-    void projectDemoDataLoads_data() { TestDatabase::addBackendColumn(); }
+    void extraDatasetsLoadWithTheDemo_data() { TestDatabase::addBackendColumn(); }
+    void extraDatasetsLoadWithTheDemo();
+    void refusedExtraDatasets_data();
+    void refusedExtraDatasets();
+    void projectDemoDataLoads_data();
     void projectDemoDataLoads();
 };
 
@@ -175,14 +179,93 @@ void tst_DemoData::failingBatchLoadsNothing()
     QCOMPARE(DbQuery::scalar(test.db(), QStringLiteral("select count(*) from SY_User")).toInt(), 0);
 }
 
-// The project's demo site: stand-in module files for every {{module:NAME}} it names.
-void tst_DemoData::projectDemoDataLoads()
+// Extra datasets run after demo.sql, in the order given, in the same transaction; once the
+// demo is present they are not loaded either.
+void tst_DemoData::extraDatasetsLoadWithTheDemo()
 {
     QFETCH(DbBackend, backend);
     TestDatabase test(backend);
-    QFile demo(TestDatabase::sourceDbFolder() + QStringLiteral("/demo/demo.sql"));
-    QVERIFY(demo.open(QIODevice::ReadOnly));
-    const QString text = QString::fromUtf8(demo.readAll());
+    QTemporaryDir dir;
+    QVERIFY(makeDbFolder(dir, QByteArrayLiteral("INSERT INTO SY_User (UserID, UserName) VALUES ('ADMIN', '系统管理员')\n")));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("db/demo/more-users.sql")),
+                      QByteArrayLiteral("UPDATE SY_User SET UserName = '管理员' WHERE UserID = 'ADMIN'\nGO\n"
+                                        "INSERT INTO SY_User (UserID, UserName) VALUES ('LIXM', '李晓梅')\n")));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("db/demo/logo_2.sql")),
+                      QByteArrayLiteral("INSERT INTO PV_FileUpdate (FileName, Files) VALUES ('logo.png', {{file:pictures/标志.png}})\n")));
+    DbFolder::setPath(dir.filePath(QStringLiteral("db")));
+    Database &db = test.db();
+
+    QCOMPARE(DemoData::load(db, dir.path(), Key, {QStringLiteral("more-users"), QStringLiteral("logo_2")}),
+             DemoData::Outcome::Loaded);
+    QCOMPARE(DbQuery::scalar(db, QStringLiteral("select UserName from SY_User where UserID = 'ADMIN'")).toString(),
+             QStringLiteral("管理员"));
+    QCOMPARE(DbQuery::scalar(db, QStringLiteral("select count(*) from SY_User")).toInt(), 2);
+    QCOMPARE(DbQuery::scalar(db, QStringLiteral("select Files from PV_FileUpdate where FileName = 'logo.png'")).toByteArray(),
+             QByteArray("\x89PNG\0\x01\x02", 7));
+
+    QCOMPARE(DemoData::load(db, dir.path(), Key, {QStringLiteral("logo_2")}), DemoData::Outcome::AlreadyPresent);
+    QCOMPARE(DbQuery::scalar(db, QStringLiteral("select count(*) from PV_FileUpdate")).toInt(), 1);
+}
+
+void tst_DemoData::refusedExtraDatasets_data()
+{
+    QTest::addColumn<DbBackend>("backend");
+    QTest::addColumn<QString>("extra");
+    QTest::addColumn<QString>("message");
+    for (const auto &[name, backend] : TestDatabase::backends()) {
+        QTest::addRow("%s other folder", name) << backend << "../sqlite/schema" << "../sqlite/schema";
+        QTest::addRow("%s with extension", name) << backend << "broken.sql" << "broken.sql";
+        QTest::addRow("%s empty name", name) << backend << "" << "is not the name";
+        QTest::addRow("%s the demo itself", name) << backend << "demo" << "is not the name";
+        QTest::addRow("%s missing file", name) << backend << "absent" << "absent.sql";
+        QTest::addRow("%s failing batch", name) << backend << "broken" << "broken.sql, batch 2";
+    }
+}
+
+// A refused or failing extra dataset loads nothing, not even the demo data.
+void tst_DemoData::refusedExtraDatasets()
+{
+    QFETCH(DbBackend, backend);
+    QFETCH(QString, extra);
+    QFETCH(QString, message);
+    TestDatabase test(backend);
+    QTemporaryDir dir;
+    QVERIFY(makeDbFolder(dir, QByteArrayLiteral("INSERT INTO SY_User (UserID) VALUES ('ADMIN')\n")));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("db/demo/broken.sql")),
+                      QByteArrayLiteral("INSERT INTO SY_User (UserID) VALUES ('LIXM')\nGO\nINSERT INTO SY_User (UserID) VALUES ('lixm')\n")));
+    DbFolder::setPath(dir.filePath(QStringLiteral("db")));
+    try {
+        DemoData::load(test.db(), dir.path(), Key, {extra});
+        QFAIL("the extra dataset was loaded");
+    } catch (const AppError &error) {
+        QVERIFY2(error.message().contains(message), qPrintable(error.message()));
+    }
+    QCOMPARE(DbQuery::scalar(test.db(), QStringLiteral("select count(*) from SY_User")).toInt(), 0);
+}
+
+void tst_DemoData::projectDemoDataLoads_data()
+{
+    QTest::addColumn<DbBackend>("backend");
+    QTest::addColumn<QStringList>("extras");
+    for (const auto &[name, backend] : TestDatabase::backends()) {
+        QTest::addRow("%s demo", name) << backend << QStringList{};
+        QTest::addRow("%s demo with many groups", name) << backend << QStringList{QStringLiteral("many-groups")};
+    }
+}
+
+// The project's demo site, alone and with its extra datasets: stand-in module files for
+// every {{module:NAME}} they name.
+void tst_DemoData::projectDemoDataLoads()
+{
+    QFETCH(DbBackend, backend);
+    QFETCH(QStringList, extras);
+    TestDatabase test(backend);
+    QString text;
+    for (const QString &file : QStringList{QStringLiteral("demo")} + extras) {
+        QFile demo(TestDatabase::sourceDbFolder() + QStringLiteral("/demo/") + file + QStringLiteral(".sql"));
+        QVERIFY(demo.open(QIODevice::ReadOnly));
+        text += QString::fromUtf8(demo.readAll());
+    }
     QTemporaryDir modules;
     static const QRegularExpression modulePlaceholder(QStringLiteral("\\{\\{module:([^}]*)\\}\\}"));
     for (auto it = modulePlaceholder.globalMatch(text); it.hasNext();) {
@@ -190,7 +273,7 @@ void tst_DemoData::projectDemoDataLoads()
         QVERIFY(writeFile(modules.filePath(name), name.toUtf8()));
     }
     Database &db = test.db();
-    QCOMPARE(DemoData::load(db, modules.path(), Key), DemoData::Outcome::Loaded);
+    QCOMPARE(DemoData::load(db, modules.path(), Key, extras), DemoData::Outcome::Loaded);
     const int users = DbQuery::scalar(db, QStringLiteral("select count(*) from SY_User")).toInt();
     const int subs = DbQuery::scalar(db, QStringLiteral("select count(*) from SY_ModuleSub")).toInt();
     QVERIFY(users >= 3);

@@ -12,6 +12,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <utility>
+
 // The demo site of db/demo on both live backends: what it holds is what the desks, the
 // navigation bar and the administration dialogs expect, its procedures give the rows the
 // windows rely on, and SQLite and PostgreSQL give the same rows.
@@ -39,6 +41,13 @@ private slots:
     void backendsGiveTheSameRows();
     void serialNumbersContinueAfterTheDemoRows_data() { TestDatabase::addBackendColumn(); }
     void serialNumbersContinueAfterTheDemoRows();
+    void favouritesOfTheDemoUsers_data();
+    void favouritesOfTheDemoUsers();
+    void favouritePicturesAreDelivered_data() { TestDatabase::addBackendColumn(); }
+    void favouritePicturesAreDelivered();
+    void everyShownGroupHasAChart_data() { TestDatabase::addBackendColumn(); }
+    void everyShownGroupHasAChart();
+    void manyGroupsDataset();
 
 private:
     Database &live(DbBackend backend) { return backend == DbBackend::Sqlite ? m_sqlite->db() : m_postgres->db(); }
@@ -425,6 +434,158 @@ void tst_DemoSite::serialNumbersContinueAfterTheDemoRows()
                                             {QStringLiteral("@Len"), 3}, {QStringLiteral("@status"), QString()}});
     QCOMPARE(number, QList<QStringList>({{"fg007"}}));
     QCOMPARE(count(db, "select count(*) from SY_flowGroup where groupId = 'fg007'"), 0);
+}
+
+void tst_DemoSite::favouritesOfTheDemoUsers_data()
+{
+    QTest::addColumn<DbBackend>("backend");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QStringList>("business");
+    QTest::addColumn<QStringList>("reports");
+    for (const auto &[name, backend] : TestDatabase::backends()) {
+        QTest::addRow("%s administrator", name) << backend << "ADMIN" << QStringList{"用户管理", "权限管理", "模块管理"}
+                                                << QStringList{"利润分析表"};
+        QTest::addRow("%s super administrator", name) << backend << "WANGJL" << QStringList{"销售订单", "生产排单", "应收账款"}
+                                                      << QStringList{"销售汇总表", "生产进度表", "利润分析表"};
+        QTest::addRow("%s sales", name) << backend << "LIXM" << QStringList{"销售订单", "客户资料", "销售发货", "出口报价"}
+                                        << QStringList{"销售日报表", "销售汇总表"};
+        QTest::addRow("%s production", name) << backend << "ZHAOQ" << QStringList{"生产计划", "生产排单", "生产报工"}
+                                             << QStringList{"生产进度表"};
+        QTest::addRow("%s without favourites", name) << backend << "ZHOUP" << QStringList{} << QStringList{};
+    }
+}
+
+// The favourites as the desks list them: the user's rows of one kind joined to their
+// sub-module, in order.
+void tst_DemoSite::favouritesOfTheDemoUsers()
+{
+    QFETCH(DbBackend, backend);
+    QFETCH(QString, user);
+    QFETCH(QStringList, business);
+    QFETCH(QStringList, reports);
+    Database &db = live(backend);
+    const QString statement = QStringLiteral(
+        "select s.FormName from sy_user_common_module c join SY_ModuleSub s "
+        "on s.ModuleID = c.module_id and s.ModuleSubID = c.sub_module_id "
+        "where c.user_Id = :u and c.module_group = :g order by c.order_idx");
+    for (const auto &[group, expected] : {std::pair{QStringLiteral("业务"), business}, std::pair{QStringLiteral("报表"), reports}}) {
+        QSqlQuery query = DbQuery::run(db, statement, {{QStringLiteral("u"), user}, {QStringLiteral("g"), group}});
+        QCOMPARE(ResultRows::column(query, QStringLiteral("FormName")), expected);
+    }
+    QCOMPARE(count(db, "select count(*) from (select module_id, sub_module_id from sy_user_common_module "
+                       "where user_Id = :u group by module_id, sub_module_id having count(*) > 1) t",
+                   {{QStringLiteral("u"), user}}),
+             0);
+}
+
+// A favourite button's picture is the file that sy_module_ChartFlow names; the file update
+// brings it to the workstation as a common file under exactly that name.
+void tst_DemoSite::favouritePicturesAreDelivered()
+{
+    QFETCH(DbBackend, backend);
+    Database &db = live(backend);
+    const SqlDialect &dialect = db.dialect();
+    const QString delivered = dialect.concat({QStringLiteral("f.FilePath"), QStringLiteral("'\\'"), QStringLiteral("f.FileName")});
+    QCOMPARE(DbQuery::scalar(db, QStringLiteral("select count(*) from sy_module_ChartFlow c where c.tosubModuleId is not null "
+                                                "and not exists (select 1 from PV_FileUpdate f where f.FileType = '公用' and ")
+                                     + delivered + QStringLiteral(" = c.partPic1FileName)"))
+                 .toInt(),
+             0);
+    QSqlQuery pictures = DbQuery::run(db, QStringLiteral("select f.Files from PV_FileUpdate f join sy_module_ChartFlow c on ")
+                                              + delivered + QStringLiteral(" = c.partPic1FileName"));
+    int bitmaps = 0;
+    while (pictures.next()) {
+        QVERIFY(pictures.value(0).toByteArray().startsWith("BM"));
+        ++bitmaps;
+    }
+    QCOMPARE(bitmaps, 9);
+
+    const QString key = dialect.concat({dialect.rtrim(QStringLiteral("u.module_id")), dialect.rtrim(QStringLiteral("u.sub_module_id"))});
+    QCOMPARE(DbQuery::scalar(db, QStringLiteral("select count(*) from sy_user_common_module u where u.user_Id in ('ADMIN', 'WANGJL') "
+                                                "and u.module_group = '业务' and not exists "
+                                                "(select 1 from sy_module_ChartFlow c where c.tosubModuleId = ")
+                                     + key + u')')
+                 .toInt(),
+             0);
+}
+
+// Each group of the flow desk shows a chart: buttons linked to modules, pictures between
+// them, and report modules below.
+void tst_DemoSite::everyShownGroupHasAChart()
+{
+    QFETCH(DbBackend, backend);
+    Database &db = live(backend);
+    QSqlQuery groups = ProcedureCall::run(db, QStringLiteral("p_qry_flowGroup"),
+                                          {{QStringLiteral("@userId"), QStringLiteral("ADMIN")}, {QStringLiteral("@system"), QString()}});
+    const QStringList ids = ResultRows::column(groups, QStringLiteral("groupId"));
+    QCOMPARE(ids, QStringList({"fg001", "fg002", "fg003", "fg004", "fg005"}));
+    for (const QString &id : ids) {
+        const QVariantMap group{{QStringLiteral("g"), id}};
+        QVERIFY2(count(db, "select count(*) from sy_flowGroup_ctrls where groupId = :g and itemType <> 'TImage' "
+                           "and visible = 1 and valid = 1 and LinkmoduleSubId <> ''",
+                       group)
+                     >= 4,
+                 qPrintable(id));
+        QVERIFY2(count(db, "select count(*) from sy_flowGroup_ctrls where groupId = :g and itemType = 'TImage' and tag = 9", group) >= 2,
+                 qPrintable(id));
+        QVERIFY2(count(db, "select count(*) from SY_flowGroup_report_module where groupId = :g", group) >= 1, qPrintable(id));
+    }
+}
+
+// The second dataset on top of the demo, on both backends: 25 groups for the desk's group
+// bar, a chart of fifteen buttons, report lists at and near the editor's limit of twelve,
+// and more favourites than the desk shows.
+void tst_DemoSite::manyGroupsDataset()
+{
+    QList<QList<QStringList>> groupRows;
+    for (const auto &[name, backend] : TestDatabase::backends()) {
+        TestDatabase test(backend);
+        Database &db = test.db();
+        QCOMPARE(DemoData::load(db, m_modules.path(), PasswordKey, {QStringLiteral("many-groups")}), DemoData::Outcome::Loaded);
+
+        QSqlQuery groups = ProcedureCall::run(db, QStringLiteral("p_qry_flowGroup"),
+                                              {{QStringLiteral("@userId"), QStringLiteral("LIXM")}, {QStringLiteral("@system"), QString()}});
+        groupRows << ResultRows::rows(groups);
+        QCOMPARE(groupRows.constLast().size(), 25);
+        // The twentieth group is the first of the bar's second group.
+        QCOMPARE(groupRows.constLast().at(19).at(0), QStringLiteral("fg021"));
+
+        // Names and pictures go together; fg024 has no highlighted picture, fg025 and fg026 none at all.
+        QSqlQuery withoutHot = DbQuery::run(db, QStringLiteral("select groupId from SY_flowGroup where hotPicName = '' "
+                                                               "and hotPic is null order by groupId"));
+        QCOMPARE(ResultRows::column(withoutHot, QStringLiteral("groupId")), QStringList({"fg024", "fg025", "fg026"}));
+        QSqlQuery withoutNormal = DbQuery::run(db, QStringLiteral("select groupId from SY_flowGroup where normalPicName = '' "
+                                                                  "and normalPic is null order by groupId"));
+        QCOMPARE(ResultRows::column(withoutNormal, QStringLiteral("groupId")), QStringList({"fg025", "fg026"}));
+        QCOMPARE(count(db, "select count(*) from SY_flowGroup where (hotPicName <> '' and hotPic is null) "
+                           "or (normalPicName <> '' and normalPic is null)"),
+                 0);
+
+        QSqlQuery buttons = DbQuery::run(db, QStringLiteral("select itemName from sy_flowGroup_ctrls where groupId = 'fg007' "
+                                                            "and itemType <> 'TImage' order by topPos, leftPos"));
+        QStringList pool;
+        for (int n = 1; n <= 15; ++n)
+            pool << QStringLiteral("flow_bit_%1").arg(n);
+        QCOMPARE(ResultRows::column(buttons, QStringLiteral("itemName")), pool);
+
+        QCOMPARE(count(db, "select count(*) from SY_flowGroup_report_module where groupId = 'fg007'"), 12);
+        QCOMPARE(count(db, "select count(*) from SY_flowGroup_report_module where groupId = 'fg008'"), 11);
+        QCOMPARE(count(db, "select count(*) from sy_user_common_module where user_Id = 'WANGJL' and module_group = '业务'"), 21);
+        QCOMPARE(count(db, "select count(*) from sy_user_common_module where user_Id = 'WANGJL' and module_group = '报表'"), 15);
+        QCOMPARE(count(db, "select count(*) from (select module_id, sub_module_id from sy_user_common_module "
+                           "where user_Id = 'WANGJL' group by module_id, sub_module_id having count(*) > 1) t"),
+                 0);
+        QCOMPARE(count(db, "select count(*) from sy_user_common_module c where not exists (select 1 from SY_ModuleSub s "
+                           "where s.ModuleID = c.module_id and s.ModuleSubID = c.sub_module_id)"),
+                 0);
+
+        const QList<QStringList> number = call(db, QStringLiteral("Get_SY_MaxBH"),
+                                               {{QStringLiteral("@BHstr"), QStringLiteral("fg")},
+                                                {QStringLiteral("@BHType"), QStringLiteral("SY_flowGroup")},
+                                                {QStringLiteral("@Len"), 3}, {QStringLiteral("@status"), QString()}});
+        QCOMPARE(number, QList<QStringList>({{"fg027"}}));
+    }
+    QCOMPARE(groupRows.at(1), groupRows.at(0));
 }
 
 QTEST_GUILESS_MAIN(tst_DemoSite)

@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <utility>
+
 // The db and user commands of palvenor-admin: the real program on SQLite files and on
 // databases of the PostgreSQL test server.
 class tst_AdminDb : public QObject
@@ -42,6 +44,7 @@ private slots:
     void userPasswordFailures_data();
     void userPasswordFailures();
     void demoLoadsOnceFromTheProgramFolder();
+    void demoLoadsExtraDatasets();
     void connectionErrorsNeverShowThePassword();
 
 private:
@@ -363,6 +366,41 @@ void tst_AdminDb::demoLoadsOnceFromTheProgramFolder()
     QCOMPARE(AdminTool::run({"db", "init", "--connection", connection2}, {}, program).exitCode, 0);
     verifyFailure(AdminTool::run({"db", "demo", "--connection", connection2, "--modules", m_dir.path()}, {}, program),
                   "m.so");
+}
+
+// --extra NAME adds db/demo/NAME.sql to the same load; a name that is no plain word loads nothing.
+void tst_AdminDb::demoLoadsExtraDatasets()
+{
+    const QString folder = m_dir.filePath(QStringLiteral("extra-site"));
+    const QString program = folder + QStringLiteral("/palvenor-admin");
+    QVERIFY(copyFile(AdminTool::program(), program));
+    for (const char *file : {"sqlite/schema.sql", "sqlite/procedures.sql"})
+        QVERIFY(copyFile(TestDatabase::sourceDbFolder() + u'/' + QLatin1String(file), folder + QStringLiteral("/db/") + QLatin1String(file)));
+    const std::pair<const char *, const char *> files[] = {
+        {"/db/demo/demo.sql", "INSERT INTO SY_User (UserID) VALUES ('ADMIN')\n"},
+        {"/db/demo/flow-a.sql", "INSERT INTO SY_flowGroup (groupId, OrderIdx) VALUES ('fg101', 1)\n"},
+        {"/db/demo/flow-b.sql", "UPDATE SY_flowGroup SET OrderIdx = 2 WHERE groupId = 'fg101'\n"},
+    };
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("/db/demo")));
+    for (const auto &[name, content] : files) {
+        QFile file(folder + QLatin1String(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+
+    const QString connection = QStringLiteral("Provider=SQLite;Data Source=extra.db");
+    QCOMPARE(AdminTool::run({"db", "init", "--connection", connection}, {}, program).exitCode, 0);
+    verifyFailure(AdminTool::run({"db", "demo", "--connection", connection, "--extra", "../sqlite/schema"}, {}, program),
+                  "is not the name of an extra demo dataset");
+    const AdminTool::Result result =
+        AdminTool::run({"db", "demo", "--connection", connection, "--extra", "flow-a", "--extra", "flow-b"}, {}, program);
+    QCOMPARE(result.err, QByteArray());
+    QCOMPARE(result.out, QByteArray("demo data loaded with flow-a, flow-b\n"));
+
+    Database db(QStringLiteral("Provider=SQLite;Data Source=") + folder + QStringLiteral("/extra.db"), QStringLiteral("extra"));
+    db.open();
+    QCOMPARE(DbQuery::scalar(db, QStringLiteral("select count(*) from SY_User")).toInt(), 1);
+    QCOMPARE(DbQuery::scalar(db, QStringLiteral("select OrderIdx from SY_flowGroup where groupId = 'fg101'")).toInt(), 2);
 }
 
 void tst_AdminDb::connectionErrorsNeverShowThePassword()

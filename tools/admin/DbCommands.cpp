@@ -24,7 +24,7 @@
 namespace {
 
 const QString DbUsage = QStringLiteral(
-    "usage: db init --connection ADO | db demo --connection ADO [--modules DIR] | "
+    "usage: db init --connection ADO | db demo --connection ADO [--modules DIR] [--extra NAME ...] | "
     "db call --connection ADO PROCEDURE [@name=value ...]");
 const QString UserUsage = QStringLiteral("usage: user password --connection ADO USERID (password on standard input)");
 const QString ConnectionName = QStringLiteral("palvenor-admin");
@@ -108,7 +108,9 @@ int runDemo(const QStringList &args, QTextStream &out, QTextStream &err)
 {
     QCommandLineParser parser;
     const QCommandLineOption modulesOption(QStringLiteral("modules"), QString(), QStringLiteral("DIR"));
-    parser.addOptions({connectionOption(), modulesOption});
+    // A further dataset of db/demo (NAME.sql) loaded with the demo data; may be repeated.
+    const QCommandLineOption extraOption(QStringLiteral("extra"), QString(), QStringLiteral("NAME"));
+    parser.addOptions({connectionOption(), modulesOption, extraOption});
     if (!parseWithConnection(parser, args, DbUsage, err))
         return AdminExit::Failure;
     if (!parser.positionalArguments().isEmpty())
@@ -116,10 +118,13 @@ int runDemo(const QStringList &args, QTextStream &out, QTextStream &err)
     const QString modules = parser.isSet(modulesOption) ? parser.value(modulesOption) : QCoreApplication::applicationDirPath();
     Database db(parser.value(QStringLiteral("connection")), ConnectionName);
     db.open();
-    if (DemoData::load(db, modules, DeploymentSettings::passwordKeyBytes()) == DemoData::Outcome::AlreadyPresent)
+    const QStringList extras = parser.values(extraOption);
+    if (DemoData::load(db, modules, DeploymentSettings::passwordKeyBytes(), extras) == DemoData::Outcome::AlreadyPresent)
         out << "demo data already present (user ADMIN exists); nothing changed\n";
-    else
+    else if (extras.isEmpty())
         out << "demo data loaded\n";
+    else
+        out << "demo data loaded with " << extras.join(QStringLiteral(", ")) << '\n';
     return AdminExit::Success;
 }
 

@@ -62,6 +62,24 @@ module 060601 '#fbe0e0' '#c53030' 收
 module 060602 '#fbe0e0' '#c53030' 付
 module 060603 '#fbe0e0' '#c53030' 款
 module 060604 '#fbe0e0' '#c53030' 支
+module 080802 '#e2e8f0' '#4a5568' 用
+module 080803 '#e2e8f0' '#4a5568' 权
+module 080805 '#e2e8f0' '#4a5568' 模
+
+# Numbered pictures of the second dataset's flow groups (many-groups.sql), fg007 to fg024;
+# fg024 has a normal picture only, fg025 and fg026 none.
+n=7
+for colours in '#dbe8f7 #2b6cb0' '#dff3e4 #2f855a' '#fdebd3 #c05621' '#ebe4f7 #6b46c1' \
+    '#d9f2f2 #2c7a7b' '#fbe0e0 #c53030'; do
+    for round in 0 1 2; do
+        number=$(printf '%02d' $((n + 6 * round)))
+        # shellcheck disable=SC2086
+        set -- $colours
+        glyph "flow/g${number}_n.bmp" 48 "$1" "$2" "$number"
+        [ "$number" = 24 ] || glyph "flow/g${number}_h.bmp" 48 "$2" white "$number"
+    done
+    n=$((n + 1))
+done
 
 # Chart decorations: an arrow between two buttons and a title strip per flow group.
 convert -size 40x16 xc:white -fill '#718096' -stroke none \
