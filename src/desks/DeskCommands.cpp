@@ -1,6 +1,7 @@
 #include "DeskCommands.h"
 
 #include "U_FlowDeskMain.h"
+#include "U_FlowGroupList.h"
 #include "shell/ModuleTabBar.h"
 #include "shell/U_Main.h"
 
@@ -56,6 +57,11 @@ void installDeskCommands(TfrmMain &frmMain)
     frmMain.addQuickCommand({QStringLiteral("toFlowDeskForm"), QStringLiteral("导航模式"),
                              QKeySequence(Qt::CTRL | Qt::Key_2), QuickCommand::Everyone,
                              [flowDesk] { flowDesk->toFlowDeskForm(); }});
+    frmMain.addQuickCommand({QStringLiteral("N_flowClick"), QStringLiteral("流程组管理"), QKeySequence(),
+                             QuickCommand::Administrator, [&frmMain] {
+                                 TfrmFlowGroupList list(frmMain.launcher(), &frmMain);
+                                 list.exec();
+                             }});
     frmMain.addQuickCommand({QStringLiteral("N_mkpzClick"), QStringLiteral("模块配置"), QKeySequence(),
                              QuickCommand::Administrator, [&frmMain] {
                                  frmMain.launcher().InitDllEvt(

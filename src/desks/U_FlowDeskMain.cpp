@@ -1,8 +1,10 @@
 #include "U_FlowDeskMain.h"
 
-#include "FlowDeskParts.h"
 #include "FlowDeskQueries.h"
 #include "FlowGroupBar.h"
+#include "U_CommUseDesk.h"
+#include "U_MyModuleList.h"
+#include "U_RptList.h"
 #include "app/LoginContext.h"
 #include "platform/AppError.h"
 #include "platform/EventGuard.h"
@@ -105,11 +107,10 @@ const char16_t *utf16(const QString &text)
 
 const QString TfrmFlowDeskMain::DesignerLibrary = QStringLiteral("Vennick.dll");
 
-TfrmFlowDeskMain::TfrmFlowDeskMain(ModuleLauncher &launcher, PluginHost &host, FlowDeskParts *parts, QWidget *parent)
+TfrmFlowDeskMain::TfrmFlowDeskMain(ModuleLauncher &launcher, PluginHost &host, QWidget *parent)
     : QWidget(parent)
     , m_launcher(launcher)
     , m_host(host)
-    , m_parts(parts)
 {
     setObjectName(QStringLiteral("frmFlowDeskMain"));
     setWindowTitle(QStringLiteral("导航模式"));
@@ -162,11 +163,9 @@ TfrmFlowDeskMain::TfrmFlowDeskMain(ModuleLauncher &launcher, PluginHost &host, F
     setTag(m_ftSpeedLct1, ConfiguredTag);
     m_ftSpeedLct1->hide();
 
-    if (m_parts) {
-        m_frameCommUseDesk1 = m_parts->createFavouritesFrame(m_launcher, m_canvas);
-        m_frameCommUseDesk1->setObjectName(QStringLiteral("frameCommUseDesk1"));
-        m_frameCommUseDesk1->hide();
-    }
+    m_frameCommUseDesk1 = new TframeCommUseDesk(m_launcher, m_canvas);
+    m_frameCommUseDesk1->setObjectName(QStringLiteral("frameCommUseDesk1"));
+    m_frameCommUseDesk1->hide();
     connect(m_groupBar, &FlowGroupBar::itemChosen, this,
             [this](QListWidgetItem *item) { guarded(this, [&] { FlowGroupItemClick(item); }); });
 
@@ -208,8 +207,7 @@ void TfrmFlowDeskMain::FormShow()
     m_stripLabel->move(m_strip->x() + 10, m_strip->y() - 5);
     m_rptSet->move(m_cxLabelSet->x(), m_stripLabel->y() + 10);
     InitFlowGroups();
-    if (m_parts)
-        m_parts->initModuleButtons(m_frameCommUseDesk1);
+    m_frameCommUseDesk1->InitModuleButton();
     InitReportButton();
     m_groupBar->focusSelection();
 }
@@ -224,8 +222,7 @@ void TfrmFlowDeskMain::InitLayout()
     m_cxLabelSet->move(w - 60, 20);
     m_strip->setGeometry(0, h - StripHeight, w, StripHeight);
     m_strip->lower();
-    if (m_frameCommUseDesk1)
-        m_frameCommUseDesk1->setGeometry(20, 2, w - 192, m_reference->height() - StripHeight - 40);
+    m_frameCommUseDesk1->setGeometry(20, 2, w - 192, m_reference->height() - StripHeight - 40);
 }
 
 void TfrmFlowDeskMain::InitFlowGroups()
@@ -270,8 +267,7 @@ void TfrmFlowDeskMain::InitFlowGroups()
     // The favourites item shows picture number 0: that of the first flow group.
     if (!pictures.isEmpty())
         favourites->setIcon(pictures.constFirst());
-    if (m_frameCommUseDesk1)
-        m_frameCommUseDesk1->show();
+    m_frameCommUseDesk1->show();
     updateTabOrder();
 }
 
@@ -287,9 +283,8 @@ void TfrmFlowDeskMain::FlowGroupItemClick(QListWidgetItem *item)
     fSelectGroupId = FlowGroupBar::curBh(item);
     if (isFavouritesGroup()) {
         ResetFlowButtons();
-        if (m_frameCommUseDesk1)
-            m_frameCommUseDesk1->show();
-    } else if (m_frameCommUseDesk1) {
+        m_frameCommUseDesk1->show();
+    } else {
         m_frameCommUseDesk1->hide();
     }
     LoadFlowCtrls();
@@ -524,13 +519,20 @@ bool TfrmFlowDeskMain::OpenFlowDesigner(const QString &groupId)
     return true;
 }
 
+void TfrmFlowDeskMain::editFavourites(const QString &caption, const QString &moduleType)
+{
+    TfrmMyModuleList editor(m_launcher, this);
+    editor.fPermitMaxCount = 15;
+    editor.setWindowTitle(caption);
+    editor.fModuletype = moduleType;
+    editor.exec();
+}
+
 void TfrmFlowDeskMain::cxLabel_setClick()
 {
     if (isFavouritesGroup()) {
-        if (!m_parts)
-            return;
-        m_parts->editFavourites(m_launcher, 15, QStringLiteral("我的常用模块设置"), QStringLiteral("业务"), this);
-        m_parts->initModuleButtons(m_frameCommUseDesk1);
+        editFavourites(QStringLiteral("我的常用模块设置"), QStringLiteral("业务"));
+        m_frameCommUseDesk1->InitModuleButton();
         updateTabOrder();
     } else if (m_launcher.login().superAdmin) {
         if (!OpenFlowDesigner(fSelectGroupId))
@@ -542,11 +544,13 @@ void TfrmFlowDeskMain::cxLabel_setClick()
 
 void TfrmFlowDeskMain::rpt_setClick()
 {
-    if (m_parts) {
-        if (isFavouritesGroup())
-            m_parts->editFavourites(m_launcher, 15, QStringLiteral("我的常用报表设置"), QStringLiteral("报表"), this);
-        else if (m_launcher.login().superAdmin)
-            m_parts->editGroupReports(m_launcher, fSelectGroupId, 12, this);
+    if (isFavouritesGroup()) {
+        editFavourites(QStringLiteral("我的常用报表设置"), QStringLiteral("报表"));
+    } else if (m_launcher.login().superAdmin) {
+        TfrmRptList editor(m_launcher, this);
+        editor.fGroupId = fSelectGroupId;
+        editor.fPermitMaxCount = 12;
+        editor.exec();
     }
     InitReportButton();
 }
@@ -558,7 +562,7 @@ void TfrmFlowDeskMain::updateTabOrder()
     QList<QWidget *> chain;
     for (int g = 0; g < m_groupBar->groupCount(); ++g)
         chain.append(m_groupBar->group(g));
-    if (m_frameCommUseDesk1 && !m_frameCommUseDesk1->isHidden()) {
+    if (!m_frameCommUseDesk1->isHidden()) {
         chain.append(m_frameCommUseDesk1);
     } else {
         QList<QToolButton *> buttons;

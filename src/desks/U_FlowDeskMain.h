@@ -5,7 +5,6 @@
 #include <QString>
 #include <QWidget>
 
-class FlowDeskParts;
 class FlowGroupBar;
 class ModuleLauncher;
 class PluginHost;
@@ -14,6 +13,7 @@ class QLabel;
 class QListWidgetItem;
 class QPushButton;
 class QToolButton;
+class TframeCommUseDesk;
 
 // The group id an item of the group bar carries.
 struct tItemdata
@@ -38,16 +38,14 @@ public:
     static const QString DesignerLibrary;
 
     // The desk loads the designer through host's loader and hands it host's interface.
-    // parts may be null: no favourites frame, no editors.
-    TfrmFlowDeskMain(ModuleLauncher &launcher, PluginHost &host, FlowDeskParts *parts = nullptr,
-                     QWidget *parent = nullptr);
+    TfrmFlowDeskMain(ModuleLauncher &launcher, PluginHost &host, QWidget *parent = nullptr);
     ~TfrmFlowDeskMain() override;
 
     QString fSystem;
 
     QWidget *canvas() const { return m_canvas; }
     FlowGroupBar *groupBar() const { return m_groupBar; }
-    QWidget *favouritesFrame() const { return m_frameCommUseDesk1; }
+    TframeCommUseDesk *favouritesFrame() const { return m_frameCommUseDesk1; }
     const QString &selectedGroupId() const { return fSelectGroupId; }
 
     void InitLayout();
@@ -72,6 +70,8 @@ protected:
 
 private:
     void FormShow();
+    // The favourites editor for one kind of favourites, modal.
+    void editFavourites(const QString &caption, const QString &moduleType);
     QToolButton *createReportButton(int number, int column);
     void configureFlowButton(QToolButton *button, const QSqlRecord &row);
     void createPicture(const QSqlRecord &row);
@@ -83,7 +83,6 @@ private:
 
     ModuleLauncher &m_launcher;
     PluginHost &m_host;
-    FlowDeskParts *m_parts;
 
     FlowGroupBar *m_groupBar = nullptr;
     QWidget *m_canvas = nullptr;
@@ -93,7 +92,7 @@ private:
     QPushButton *m_cxLabelSet = nullptr;
     QPushButton *m_rptSet = nullptr;
     QToolButton *m_ftSpeedLct1 = nullptr;
-    QWidget *m_frameCommUseDesk1 = nullptr;
+    TframeCommUseDesk *m_frameCommUseDesk1 = nullptr;
 
     QListWidgetItem *fSelectGroupItem = nullptr;
     QString fSelectGroupId;

@@ -65,14 +65,23 @@ void tst_E2eFlowDesk::modulesFromTheChartAndTheReportStrip()
     QRect homeTab;
     QTRY_VERIFY(!(homeTab = activeTab()).isEmpty());
 
-    // Ctrl+2 opens the desk with the group bar focused; Down chooses the sales flow, Tab
-    // reaches its first button (客户资料), Enter opens the module with a tab of its own.
+    // Ctrl+2 opens the desk on " 我的常用" with the group bar focused; Tab reaches the first
+    // favourite (the sales order), Enter opens it with a tab of its own.
     m_desktop->focus(mainWindow);
     QVERIFY2(keysOpen({QStringLiteral("ctrl+2")}, QStringLiteral("导航模式")), qPrintable(m_shell->output()));
-    QVERIFY2(keysOpen({QStringLiteral("Down"), QStringLiteral("Tab"), QStringLiteral("Return")}, QStringLiteral("客户资料")),
+    QVERIFY2(keysOpen({QStringLiteral("Tab"), QStringLiteral("Return")}, QStringLiteral("销售订单")),
+             qPrintable(m_shell->output()));
+    QRect favouriteTab;
+    QTRY_VERIFY((favouriteTab = activeTab()).left() > homeTab.right());
+
+    // Back to the desk: Shift+Tab returns to the group bar, Down chooses the sales flow,
+    // Tab reaches its first button (客户资料), Enter opens that module.
+    QVERIFY(keysOpen({QStringLiteral("ctrl+2")}, QStringLiteral("导航模式")));
+    QVERIFY2(keysOpen({QStringLiteral("shift+Tab"), QStringLiteral("Down"), QStringLiteral("Tab"), QStringLiteral("Return")},
+                      QStringLiteral("客户资料")),
              qPrintable(m_shell->output()));
     QRect moduleTab;
-    QTRY_VERIFY((moduleTab = activeTab()).left() > homeTab.right());
+    QTRY_VERIFY((moduleTab = activeTab()).left() > favouriteTab.right());
 
     // Back to the desk, where the button keeps the focus: past the chart's six buttons the
     // first report button (the sales daily report) opens its module.

@@ -6,7 +6,10 @@
 #include "data/Database.h"
 #include "data/DbQuery.h"
 #include "desks/FlowGroupBar.h"
+#include "desks/U_CommUseDesk.h"
 #include "desks/U_FlowDeskMain.h"
+#include "desks/U_MyModuleList.h"
+#include "desks/U_RptList.h"
 #include "shell/ModuleCatalog.h"
 #include "shell/PluginHost.h"
 
@@ -23,9 +26,11 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <memory>
+#include <optional>
 #include <tuple>
 
 namespace {
@@ -195,6 +200,37 @@ QStringList shownReports(TfrmFlowDeskMain &desk)
     return captions;
 }
 
+// What the modal editor that a link opens was given; the editor is closed at once.
+struct OpenedEditor
+{
+    QString kind; // "favourites" or "reports"
+    QString title;
+    int permitMaxCount = 0;
+    QString moduleTypeOrGroup;
+};
+
+std::optional<OpenedEditor> editorOpenedBy(QPushButton *link)
+{
+    std::optional<OpenedEditor> opened;
+    // Goes with this function, so that it cannot fire later when no editor opened.
+    QTimer closer;
+    closer.setSingleShot(true);
+    QObject::connect(&closer, &QTimer::timeout, [&opened] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *favourites = qobject_cast<TfrmMyModuleList *>(modal))
+            opened = OpenedEditor{QStringLiteral("favourites"), favourites->windowTitle(), favourites->fPermitMaxCount,
+                                  favourites->fModuletype};
+        else if (auto *reports = qobject_cast<TfrmRptList *>(modal))
+            opened = OpenedEditor{QStringLiteral("reports"), reports->windowTitle(), reports->fPermitMaxCount,
+                                  reports->fGroupId};
+        if (auto *dialog = qobject_cast<QDialog *>(modal))
+            dialog->reject();
+    });
+    closer.start(0);
+    QTest::mouseClick(link, Qt::LeftButton);
+    return opened;
+}
+
 } // namespace
 
 class tst_flowdesk : public QObject
@@ -228,6 +264,10 @@ private slots:
     void designerMissing();
     void nonAdministratorOpensNoDesigner_data() { TestDatabase::addBackendColumn(); }
     void nonAdministratorOpensNoDesigner();
+    void linksOpenTheEditors_data();
+    void linksOpenTheEditors();
+    void favouritesFrameOnlyForMyFavourites_data() { TestDatabase::addBackendColumn(); }
+    void favouritesFrameOnlyForMyFavourites();
     void tabWalksCanvasThenReports_data() { TestDatabase::addBackendColumn(); }
     void tabWalksCanvasThenReports();
 };
@@ -573,6 +613,82 @@ void tst_flowdesk::nonAdministratorOpensNoDesigner()
     QCOMPARE(messages.count(), 0);
     QVERIFY(!site.host->loader().lastResult(TfrmFlowDeskMain::DesignerLibrary));
     QCOMPARE(shownReports(*desk).size(), 2);
+}
+
+void tst_flowdesk::linksOpenTheEditors_data()
+{
+    QTest::addColumn<DbBackend>("backend");
+    QTest::addColumn<bool>("superAdmin");
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QString>("moduleTypeOrGroup");
+    for (const auto &[name, backend] : TestDatabase::backends()) {
+        for (const bool superAdmin : {false, true}) {
+            const char *who = superAdmin ? "super administrator" : "user";
+            QTest::addRow("%s %s favourites canvas link", name, who)
+                << backend << superAdmin << QStringLiteral("my00") << QStringLiteral("cxLabel_set")
+                << QStringLiteral("favourites") << QStringLiteral("我的常用模块设置") << 15 << QStringLiteral("业务");
+            QTest::addRow("%s %s favourites strip link", name, who)
+                << backend << superAdmin << QStringLiteral("my00") << QStringLiteral("rpt_set")
+                << QStringLiteral("favourites") << QStringLiteral("我的常用报表设置") << 15 << QStringLiteral("报表");
+        }
+        QTest::addRow("%s super administrator group strip link", name)
+            << backend << true << QStringLiteral("fg001") << QStringLiteral("rpt_set") << QStringLiteral("reports")
+            << QStringLiteral("报表模块") << 12 << QStringLiteral("fg001");
+        QTest::addRow("%s user group strip link", name)
+            << backend << false << QStringLiteral("fg001") << QStringLiteral("rpt_set") << QString() << QString() << 0
+            << QString();
+    }
+}
+
+void tst_flowdesk::linksOpenTheEditors()
+{
+    QFETCH(DbBackend, backend);
+    QFETCH(bool, superAdmin);
+    QFETCH(QString, group);
+    QFETCH(QString, link);
+    QFETCH(QString, kind);
+    QFETCH(QString, title);
+    QFETCH(int, limit);
+    QFETCH(QString, moduleTypeOrGroup);
+    DeskSite site(backend, QStringLiteral("u01"), superAdmin);
+    site.addCharts();
+    auto desk = site.openDesk();
+    choose(*desk, group);
+
+    const std::optional<OpenedEditor> opened = editorOpenedBy(desk->findChild<QPushButton *>(link));
+    if (kind.isEmpty()) {
+        QVERIFY(!opened);
+        return;
+    }
+    QVERIFY(opened);
+    QCOMPARE(opened->kind, kind);
+    if (kind == QStringLiteral("favourites"))
+        QCOMPARE(opened->title, title);
+    QCOMPARE(opened->permitMaxCount, limit);
+    QCOMPARE(opened->moduleTypeOrGroup, moduleTypeOrGroup);
+}
+
+void tst_flowdesk::favouritesFrameOnlyForMyFavourites()
+{
+    QFETCH(DbBackend, backend);
+    DeskSite site(backend, QStringLiteral("u01"), false);
+    site.addCharts();
+    site.exec(QStringLiteral("insert into sy_user_common_module (user_Id, module_id, sub_module_id, module_group, order_idx)"
+                             " values ('u01', 'M01', 'S01', '业务', 1)"));
+    auto desk = site.openDesk();
+    TframeCommUseDesk *frame = desk->favouritesFrame();
+    QVERIFY(!frame->isHidden());
+    QCOMPARE(frame->geometry(), QRect(20, 2, desk->canvas()->width() - 192, desk->canvas()->height() - 166));
+    QVERIFY(frame->moduleButton(1) && !frame->moduleButton(1)->isHidden());
+
+    choose(*desk, QStringLiteral("fg001"));
+    QVERIFY(frame->isHidden());
+    choose(*desk, QStringLiteral("my00"));
+    QVERIFY(!frame->isHidden());
 }
 
 void tst_flowdesk::tabWalksCanvasThenReports()
