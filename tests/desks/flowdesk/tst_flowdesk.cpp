@@ -6,6 +6,7 @@
 #include "data/Database.h"
 #include "data/DbQuery.h"
 #include "desks/FlowGroupBar.h"
+#include "desks/FlatPictureButton.h"
 #include "desks/U_CommUseDesk.h"
 #include "desks/U_FlowDeskMain.h"
 #include "desks/U_MyModuleList.h"
