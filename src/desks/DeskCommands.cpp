@@ -26,6 +26,7 @@ public:
         if (m_desk) {
             m_frmMain.mdiArea()->setActiveSubWindow(m_desk);
             m_desk->showMaximized();
+            static_cast<TfrmFlowDeskMain *>(m_desk->widget())->focusGroupBar();
         } else {
             auto *desk = new TfrmFlowDeskMain(m_frmMain.launcher(), *m_frmMain.pluginHost());
             m_desk = m_frmMain.mdiArea()->addSubWindow(desk);

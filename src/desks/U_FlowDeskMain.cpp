@@ -209,6 +209,11 @@ void TfrmFlowDeskMain::FormShow()
     InitFlowGroups();
     m_frameCommUseDesk1->InitModuleButton();
     InitReportButton();
+    focusGroupBar();
+}
+
+void TfrmFlowDeskMain::focusGroupBar()
+{
     m_groupBar->focusSelection();
 }
 

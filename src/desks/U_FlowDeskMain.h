@@ -47,6 +47,8 @@ public:
     FlowGroupBar *groupBar() const { return m_groupBar; }
     TframeCommUseDesk *favouritesFrame() const { return m_frameCommUseDesk1; }
     const QString &selectedGroupId() const { return fSelectGroupId; }
+    // The group bar takes the focus whenever the desk is opened, or brought forward.
+    void focusGroupBar();
 
     void InitLayout();
     void InitFlowGroups();

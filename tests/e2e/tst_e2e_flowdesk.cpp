@@ -74,25 +74,25 @@ void tst_E2eFlowDesk::modulesFromTheChartAndTheReportStrip()
     QRect favouriteTab;
     QTRY_VERIFY((favouriteTab = activeTab()).left() > homeTab.right());
 
-    // Back to the desk: Shift+Tab returns to the group bar, Down chooses the sales flow,
-    // Tab reaches its first button (客户资料), Enter opens that module.
+    // Back to the desk, the group bar focused again: Down chooses the sales flow, Tab
+    // reaches its first button (客户资料), Enter opens that module.
     QVERIFY(keysOpen({QStringLiteral("ctrl+2")}, QStringLiteral("导航模式")));
-    QVERIFY2(keysOpen({QStringLiteral("shift+Tab"), QStringLiteral("Down"), QStringLiteral("Tab"), QStringLiteral("Return")},
+    QVERIFY2(keysOpen({QStringLiteral("Down"), QStringLiteral("Tab"), QStringLiteral("Return")},
                       QStringLiteral("客户资料")),
              qPrintable(m_shell->output()));
     QRect moduleTab;
     QTRY_VERIFY((moduleTab = activeTab()).left() > favouriteTab.right());
 
-    // Back to the desk, where the button keeps the focus: past the chart's six buttons the
-    // first report button (the sales daily report) opens its module.
+    // Back to the desk: past the chart's six buttons the first report button (the sales
+    // daily report) opens its module.
     QVERIFY(keysOpen({QStringLiteral("ctrl+2")}, QStringLiteral("导航模式")));
     QStringList keys;
-    for (int n = 0; n < 6; ++n)
+    for (int n = 0; n < 7; ++n)
         keys.append(QStringLiteral("Tab"));
     keys.append(QStringLiteral("Return"));
     QVERIFY2(keysOpen(keys, QStringLiteral("销售日报表")), qPrintable(m_shell->output()));
     QTRY_VERIFY(activeTab().left() > moduleTab.right());
 }
 
-QTEST_MAIN(tst_E2eFlowDesk)
+QTEST_GUILESS_MAIN(tst_E2eFlowDesk)
 #include "tst_e2e_flowdesk.moc"

@@ -5,6 +5,7 @@
 #include "data/Database.h"
 #include "data/DbQuery.h"
 #include "desks/DeskCommands.h"
+#include "desks/FlowGroupBar.h"
 #include "desks/U_FlowDeskMain.h"
 #include "shell/ModuleTabBar.h"
 #include "shell/NavBarFilterBox.h"
@@ -158,6 +159,9 @@ void tst_DeskCommands::flowDeskOnceAndRaised()
     site.press(Qt::Key_2);
     QCOMPARE(site.subWindows(DeskCaption), 1);
     QCOMPARE(site.window->mdiArea()->activeSubWindow(), desk);
+    // The group bar has the focus again.
+    auto *deskWidget = static_cast<TfrmFlowDeskMain *>(desk->widget());
+    QTRY_VERIFY(deskWidget->groupBar()->isAncestorOf(QApplication::focusWidget()));
     // The first tab is selected, and the desk stays in front.
     QCOMPARE(site.tabs()->currentIndex(), 0);
     QApplication::processEvents();
