@@ -2,6 +2,7 @@
 // from the files in its program folder.
 #include "app/SelfUpdate.h"
 #include "app/SystemSettings.h"
+#include "desks/DeskCommands.h"
 #include "messages/MessageCommands.h"
 #include "platform/CrashTrace.h"
 #include "platform/EventGuard.h"
@@ -26,6 +27,7 @@ int main(int, char *argv[])
     StartupChecks::reportLastCrash();
 
     TfrmMain frmMain;
+    installDeskCommands(frmMain);
     installMessageCommands(frmMain);
     frmMain.FormCreate();
     if (frmMain.isTerminated())

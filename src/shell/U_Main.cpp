@@ -74,6 +74,7 @@ TfrmMain::TfrmMain(QWidget *parent)
     setObjectName(QStringLiteral("frmMain"));
     setupLayout();
     setupCommands();
+    setupShortcuts();
     m_launcher = std::make_unique<ShellLauncher>(*this, m_mdiArea, this);
     m_navigator = new ModuleNavigator(*m_launcher, m_navBar, this);
 }
@@ -210,6 +211,38 @@ void TfrmMain::setupCommands()
         home->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         home->setFixedHeight(CommandButtonSize);
     }
+}
+
+void TfrmMain::setupShortcuts()
+{
+    m_myHome->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_1));
+    m_myHome->setToolTip(HomePageCaption + QStringLiteral(" (") + m_myHome->shortcut().toString(QKeySequence::NativeText)
+                         + u')');
+
+    auto *nextTab = new QAction(this);
+    nextTab->setObjectName(QStringLiteral("nextModuleTab"));
+    nextTab->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab));
+    connect(nextTab, &QAction::triggered, this, [this] { guarded(this, [&] { stepModuleTab(1); }); });
+    auto *previousTab = new QAction(this);
+    previousTab->setObjectName(QStringLiteral("previousModuleTab"));
+    previousTab->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+                               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab)});
+    connect(previousTab, &QAction::triggered, this, [this] { guarded(this, [&] { stepModuleTab(-1); }); });
+    auto *filter = new QAction(this);
+    filter->setObjectName(QStringLiteral("focusNavFilter"));
+    filter->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    connect(filter, &QAction::triggered, this, [this] {
+        m_filterBox->setFocus(Qt::ShortcutFocusReason);
+        m_filterBox->selectAll();
+    });
+    addActions({nextTab, previousTab, filter});
+}
+
+void TfrmMain::stepModuleTab(int step)
+{
+    const int count = m_tabBar->count();
+    if (count > 1)
+        m_tabBar->setCurrentIndex((m_tabBar->currentIndex() + step + count) % count);
 }
 
 QAction *TfrmMain::addQuickCommand(const QuickCommand &command)

@@ -139,6 +139,9 @@ protected:
 private:
     void setupLayout();
     void setupCommands();
+    // Ctrl+1 home page, Ctrl+(Shift+)Tab next/previous module tab, Ctrl+F navigation filter.
+    void setupShortcuts();
+    void stepModuleTab(int step);
     QAction *addCommand(const QString &name, const QString &text, void (TfrmMain::*handler)());
     void connectLink();
     void requestClose();

@@ -63,9 +63,10 @@
  *   1.0  GetDllForm, PvHostInterface, PvLaunchRecord.
  *   1.1  The version export is optional; PvHostInterface.version is the host's SDK
  *        version; PV_LAUNCH_RECORD_MIN_SIZE; the host interface outlives the main window.
+ *   1.2  The flow designer's GetDllForm (PV_FLOW_DESIGNER, PvDesignerGetDllFormFunc).
  */
 #define PV_SDK_VERSION_MAJOR 1
-#define PV_SDK_VERSION_MINOR 1
+#define PV_SDK_VERSION_MINOR 2
 #define PV_MAKE_VERSION(major, minor) ((((uint32_t)(major)) << 16) | ((uint32_t)(minor) & 0xFFFFu))
 #define PV_VERSION_MAJOR(version) (((uint32_t)(version)) >> 16)
 #define PV_VERSION_MINOR(version) (((uint32_t)(version)) & 0xFFFFu)
@@ -166,6 +167,25 @@ typedef struct PvHostInterface
                              + sizeof((iface)->field)                                      \
      && (iface)->field != NULL)
 
+/*
+ * The flow designer library ("Vennick.dll") exports GetDllForm with nine arguments of its
+ * own instead of the twenty below; it defines PV_FLOW_DESIGNER before it includes this
+ * header. The flow desk calls it once per request, on the user-interface thread, and
+ * reloads the group's chart when it returns: by then the rows of sy_flowGroup_ctrls for
+ * the group must be as the designer left them. Texts are as for the module plug-ins,
+ * except that arguments 7 and 9 are null pointers. The return value is unused.
+ */
+#ifdef PV_FLOW_DESIGNER
+PV_EXTERN_C PV_EXPORT void GetDllForm(const PvHostInterface *host,      /* 1: the host */
+                                      int32_t reserved1,                /* 2: always 0 */
+                                      int32_t reserved2,                /* 3: always 1 */
+                                      const char16_t *userId,           /* 4 */
+                                      const char16_t *userName,         /* 5 */
+                                      const char16_t *connectionString, /* 6: ADO connection string */
+                                      const char16_t *reserved3,        /* 7: null */
+                                      const char16_t *groupId,          /* 8: the flow group to edit */
+                                      const char16_t *reserved4);       /* 9: null */
+#else
 /* The entry point every plug-in exports. Arguments in this order; the return value is unused. */
 PV_EXTERN_C PV_EXPORT void GetDllForm(const PvHostInterface *host, /* 1: the host */
                                       int32_t reserved1,           /* 2: always 0 */
@@ -183,7 +203,7 @@ PV_EXTERN_C PV_EXPORT void GetDllForm(const PvHostInterface *host, /* 1: the hos
                                       const char16_t *formPara8, const char16_t *formPara9,
                                       const char16_t *formPara10,
                                       const char16_t *connectionString); /* 20: ADO connection string */
-
+#endif
 typedef void (*PvGetDllFormFunc)(const PvHostInterface *host, int32_t reserved1, int32_t formId,
                                  int32_t reserved2, int32_t formType, const char16_t *userId,
                                  const char16_t *userName, const char16_t *formPara, const char16_t *title,
@@ -195,6 +215,12 @@ typedef void (*PvGetDllFormFunc)(const PvHostInterface *host, int32_t reserved1,
                                  const char16_t *connectionString);
 
 typedef uint32_t (*PvSdkVersionFunc)(void);
+
+/* The flow designer's GetDllForm (see PV_FLOW_DESIGNER above). */
+typedef void (*PvDesignerGetDllFormFunc)(const PvHostInterface *host, int32_t reserved1, int32_t reserved2,
+                                         const char16_t *userId, const char16_t *userName,
+                                         const char16_t *connectionString, const char16_t *reserved3,
+                                         const char16_t *groupId, const char16_t *reserved4);
 
 /* Write once in one source file of the plug-in: exports the SDK version it was built against. */
 #define PV_DECLARE_PLUGIN()                                  \

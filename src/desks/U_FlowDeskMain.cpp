@@ -1,0 +1,603 @@
+#include "U_FlowDeskMain.h"
+
+#include "FlowDeskQueries.h"
+#include "FlowGroupBar.h"
+#include "U_CommUseDesk.h"
+#include "U_MyModuleList.h"
+#include "U_RptList.h"
+#include "app/LoginContext.h"
+#include "platform/AppError.h"
+#include "platform/EventGuard.h"
+#include "platform/LogCategories.h"
+#include "platform/MessageBoxes.h"
+#include "platform/ProgramFolder.h"
+#include "shell/ModuleLauncher.h"
+#include "shell/PicFile.h"
+#include "shell/PluginHost.h"
+
+#include <QFile>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QListWidget>
+#include <QPixmap>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QString TagProperty = QStringLiteral("tag");
+constexpr int ConfiguredTag = 9;
+constexpr int ReportTag = 8;
+const QString PictureType = QStringLiteral("TImage");
+const QString FlowButtonPrefix = QStringLiteral("flow_bit_");
+const QString ReportButtonPrefix = QStringLiteral("BottomFlatSpeed");
+const QString GroupPictureFolder = QStringLiteral("image\\flow\\");
+const QString FavouritesCaption = QStringLiteral(" 我的常用");
+constexpr int ReportColumns = 7;
+constexpr int ReportRowsShown = 2;
+
+const QColor FlowShadow(227, 232, 238);
+const QColor ReportShadow(166, 202, 240);
+
+// A flat picture button's frame, shown when the pointer or the focus is on it: light edge
+// and shadow edge. Palette colours rather than a style sheet, which would be parsed and
+// applied again for every button.
+void setFrameColours(QWidget *button, const QColor &light, const QColor &shadow)
+{
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::Light, light);
+    palette.setColor(QPalette::Midlight, light);
+    palette.setColor(QPalette::Dark, shadow);
+    palette.setColor(QPalette::Shadow, shadow);
+    palette.setColor(QPalette::Button, Qt::transparent);
+    button->setPalette(palette);
+}
+
+void makeLink(QPushButton *link)
+{
+    link->setFlat(true);
+    link->setCursor(Qt::PointingHandCursor);
+    QFont font = link->font();
+    font.setUnderline(true);
+    link->setFont(font);
+    QPalette palette = link->palette();
+    palette.setColor(QPalette::ButtonText, QColor(0x1a, 0x5f, 0xb4));
+    link->setPalette(palette);
+}
+
+int tagOf(const QObject *object)
+{
+    return object->property(TagProperty.toUtf8().constData()).toInt();
+}
+
+void setTag(QObject *object, int tag)
+{
+    object->setProperty(TagProperty.toUtf8().constData(), tag);
+}
+
+QString trimmedText(const QSqlRecord &row, const QString &column)
+{
+    return row.value(column).toString().trimmed();
+}
+
+// The file under the program folder, or empty when the name is refused or missing.
+QString existingFile(const QString &fileName)
+{
+    try {
+        const QString path = ProgramFolder::resolve(fileName);
+        return QFile::exists(path) ? path : QString();
+    } catch (const AppError &error) {
+        qCWarning(lcDesks).noquote() << "Picture name refused:" << error.message();
+        return {};
+    }
+}
+
+const char16_t *utf16(const QString &text)
+{
+    return reinterpret_cast<const char16_t *>(text.utf16());
+}
+
+} // namespace
+
+const QString TfrmFlowDeskMain::DesignerLibrary = QStringLiteral("Vennick.dll");
+
+TfrmFlowDeskMain::TfrmFlowDeskMain(ModuleLauncher &launcher, PluginHost &host, QWidget *parent)
+    : QWidget(parent)
+    , m_launcher(launcher)
+    , m_host(host)
+{
+    setObjectName(QStringLiteral("frmFlowDeskMain"));
+    setWindowTitle(QStringLiteral("导航模式"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_groupBar = new FlowGroupBar(this);
+    layout->addWidget(m_groupBar);
+    m_canvas = new QWidget(this);
+    m_canvas->setObjectName(QStringLiteral("canvas"));
+    m_canvas->setAutoFillBackground(true);
+    QPalette canvasPalette = m_canvas->palette();
+    canvasPalette.setColor(QPalette::Window, Qt::white);
+    m_canvas->setPalette(canvasPalette);
+    layout->addWidget(m_canvas, 1);
+
+    m_reference = new QFrame(m_canvas);
+    m_reference->setObjectName(QStringLiteral("referenceFrame"));
+    m_reference->setFrameShape(QFrame::NoFrame);
+    m_reference->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_strip = new QLabel(m_canvas);
+    m_strip->setObjectName(QStringLiteral("bottomStrip"));
+    m_strip->setScaledContents(true);
+    m_strip->setAutoFillBackground(true);
+    QLinearGradient stripGradient(0, 0, 0, StripHeight);
+    stripGradient.setColorAt(0, QColor(0xee, 0xf3, 0xf9));
+    stripGradient.setColorAt(1, QColor(0xd6, 0xe2, 0xf0));
+    QPalette stripPalette = m_strip->palette();
+    stripPalette.setBrush(QPalette::Window, stripGradient);
+    m_strip->setPalette(stripPalette);
+    m_stripLabel = new QLabel(QStringLiteral("统计查询区"), m_canvas);
+    m_stripLabel->setObjectName(QStringLiteral("stripLabel"));
+    m_cxLabelSet = new QPushButton(QStringLiteral("设置"), m_canvas);
+    m_cxLabelSet->setObjectName(QStringLiteral("cxLabel_set"));
+    makeLink(m_cxLabelSet);
+    m_rptSet = new QPushButton(QStringLiteral("设置"), m_canvas);
+    m_rptSet->setObjectName(QStringLiteral("rpt_set"));
+    makeLink(m_rptSet);
+    connect(m_cxLabelSet, &QPushButton::clicked, this, [this] { guarded(this, [&] { cxLabel_setClick(); }); });
+    connect(m_rptSet, &QPushButton::clicked, this, [this] { guarded(this, [&] { rpt_setClick(); }); });
+
+    // The design-time button of the canvas.
+    m_ftSpeedLct1 = new QToolButton(m_canvas);
+    m_ftSpeedLct1->setObjectName(QStringLiteral("ftSpeed_lct1"));
+    m_ftSpeedLct1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_ftSpeedLct1->setAutoRaise(true);
+    setFrameColours(m_ftSpeedLct1, m_ftSpeedLct1->palette().color(QPalette::Button), FlowShadow);
+    setTag(m_ftSpeedLct1, ConfiguredTag);
+    m_ftSpeedLct1->hide();
+
+    m_frameCommUseDesk1 = new TframeCommUseDesk(m_launcher, m_canvas);
+    m_frameCommUseDesk1->setObjectName(QStringLiteral("frameCommUseDesk1"));
+    m_frameCommUseDesk1->hide();
+    connect(m_groupBar, &FlowGroupBar::itemChosen, this,
+            [this](QListWidgetItem *item) { guarded(this, [&] { FlowGroupItemClick(item); }); });
+
+    CreateFlowButtons();
+}
+
+TfrmFlowDeskMain::~TfrmFlowDeskMain() = default;
+
+void TfrmFlowDeskMain::CreateFlowButtons()
+{
+    for (int n = 1; n <= FlowButtonCount; ++n) {
+        auto *button = new QToolButton(m_canvas);
+        button->setObjectName(FlowButtonPrefix + QString::number(n));
+        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        button->setAutoRaise(true);
+        button->setGeometry(300, 80, 80, 60);
+        setFrameColours(button, button->palette().color(QPalette::Button), FlowShadow);
+        button->hide();
+        connect(button, &QToolButton::clicked, this, [this, button] { guarded(this, [&] { FlowButtonClick(button); }); });
+    }
+}
+
+void TfrmFlowDeskMain::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    guarded(this, [&] { FormShow(); });
+}
+
+void TfrmFlowDeskMain::FormShow()
+{
+    // The canvas gets its size from the layout before the places are computed.
+    layout()->activate();
+    LoadFlowCtrls();
+    InitLayout();
+    m_stripLabel->adjustSize();
+    m_stripLabel->move(m_strip->x() + 10, m_strip->y() - 5);
+    m_rptSet->move(m_cxLabelSet->x(), m_stripLabel->y() + 10);
+    InitFlowGroups();
+    m_frameCommUseDesk1->InitModuleButton();
+    InitReportButton();
+    focusGroupBar();
+}
+
+void TfrmFlowDeskMain::focusGroupBar()
+{
+    m_groupBar->focusSelection();
+}
+
+void TfrmFlowDeskMain::InitLayout()
+{
+    const int w = m_canvas->width();
+    const int h = m_canvas->height();
+    m_reference->setGeometry(164, 6, w - 172, h - 6);
+    m_cxLabelSet->adjustSize();
+    m_rptSet->adjustSize();
+    m_cxLabelSet->move(w - 60, 20);
+    m_strip->setGeometry(0, h - StripHeight, w, StripHeight);
+    m_strip->lower();
+    m_frameCommUseDesk1->setGeometry(20, 2, w - 192, m_reference->height() - StripHeight - 40);
+}
+
+void TfrmFlowDeskMain::InitFlowGroups()
+{
+    QList<QIcon> pictures;
+    const QList<QSqlRecord> groups =
+        FlowDeskQueries::flowGroups(m_launcher.database(), m_launcher.login().userId, fSystem);
+
+    m_itemData.clear();
+    m_itemData.append({FlowDeskQueries::FavouritesGroupId});
+    QListWidgetItem *favourites = m_groupBar->addItem(FavouritesCaption, FlowDeskQueries::FavouritesGroupId, QIcon());
+    m_groupBar->select(favourites);
+    fSelectGroupItem = favourites;
+    fSelectGroupId = FlowDeskQueries::FavouritesGroupId;
+
+    int i = 1;
+    for (const QSqlRecord &row : groups) {
+        if (i == 20) {
+            m_groupBar->addGroup();
+            ++i;
+        }
+        const QString normalPicName = trimmedText(row, QStringLiteral("normalpicName"));
+        if (!normalPicName.isEmpty())
+            DownloadPicFile(GroupPictureFolder + normalPicName, row, QStringLiteral("normalpic"), QString(), true, this);
+        const QString hotPicName = trimmedText(row, QStringLiteral("hotpicName"));
+        if (!hotPicName.isEmpty()) {
+            const QString fileName = GroupPictureFolder + hotPicName;
+            DownloadPicFile(fileName, row, QStringLiteral("hotpic"), QString(), true, this);
+            const QString path = existingFile(fileName);
+            if (path.isEmpty())
+                qCWarning(lcDesks).noquote() << "The picture of flow group" << trimmedText(row, QStringLiteral("groupId"))
+                                             << "is missing:" << fileName;
+            pictures.append(QIcon(QPixmap(path)));
+        } else {
+            pictures.append(pictures.isEmpty() ? QIcon() : pictures.constFirst());
+        }
+        const QString groupId = trimmedText(row, QStringLiteral("groupId"));
+        m_itemData.append({groupId});
+        m_groupBar->addItem(trimmedText(row, QStringLiteral("flowcaption")), groupId, pictures.constLast());
+        ++i;
+    }
+    // The favourites item shows picture number 0: that of the first flow group.
+    if (!pictures.isEmpty())
+        favourites->setIcon(pictures.constFirst());
+    m_frameCommUseDesk1->show();
+    updateTabOrder();
+}
+
+bool TfrmFlowDeskMain::isFavouritesGroup() const
+{
+    return fSelectGroupId == FlowDeskQueries::FavouritesGroupId;
+}
+
+void TfrmFlowDeskMain::FlowGroupItemClick(QListWidgetItem *item)
+{
+    ClearFlowImages();
+    fSelectGroupItem = item;
+    fSelectGroupId = FlowGroupBar::curBh(item);
+    if (isFavouritesGroup()) {
+        ResetFlowButtons();
+        m_frameCommUseDesk1->show();
+    } else {
+        m_frameCommUseDesk1->hide();
+    }
+    LoadFlowCtrls();
+    InitReportButton();
+}
+
+void TfrmFlowDeskMain::ClearFlowImages()
+{
+    if (!fSelectGroupItem)
+        return;
+    const QStringList names = FlowDeskQueries::removablePictureNames(m_launcher.database(), fSelectGroupId);
+    for (const QString &name : names) {
+        QLabel *picture = m_canvas->findChild<QLabel *>(name, Qt::FindDirectChildrenOnly);
+        if (picture && tagOf(picture) == ConfiguredTag)
+            delete picture;
+    }
+}
+
+QList<QToolButton *> TfrmFlowDeskMain::flowButtons() const
+{
+    QList<QToolButton *> buttons;
+    for (QObject *child : m_canvas->children()) {
+        auto *button = qobject_cast<QToolButton *>(child);
+        if (button && tagOf(button) == ConfiguredTag)
+            buttons.append(button);
+    }
+    return buttons;
+}
+
+void TfrmFlowDeskMain::ResetFlowButtons()
+{
+    if (!fSelectGroupItem)
+        return;
+    int n = 1;
+    for (QToolButton *button : flowButtons()) {
+        button->hide();
+        if (n <= 9)
+            button->setGeometry(211 + 73 * (n - 1), 10, 73, 65);
+        else
+            button->setGeometry(211 + 73 * (n - 10), 80, 73, 65);
+        button->setText(button->objectName());
+        ++n;
+    }
+}
+
+bool TfrmFlowDeskMain::LoadFlowCtrls()
+{
+    if (!fSelectGroupItem)
+        return false;
+    try {
+        ResetFlowButtons();
+        m_chartRows = FlowDeskQueries::chartRows(m_launcher.database(), fSelectGroupId);
+        for (const QSqlRecord &row : std::as_const(m_chartRows)) {
+            const QString itemName = trimmedText(row, QStringLiteral("itemName"));
+            if (itemName.isEmpty())
+                continue;
+            if (auto *button = findChild<QToolButton *>(itemName))
+                configureFlowButton(button, row);
+            else if (trimmedText(row, QStringLiteral("itemType")) == PictureType)
+                createPicture(row);
+        }
+    } catch (...) {
+        qCWarning(lcDesks).noquote() << "The chart of flow group" << fSelectGroupId
+                                     << "stopped:" << errorText(std::current_exception());
+        updateTabOrder();
+        return false;
+    }
+    updateTabOrder();
+    return true;
+}
+
+void TfrmFlowDeskMain::configureFlowButton(QToolButton *button, const QSqlRecord &row)
+{
+    button->setText(trimmedText(row, QStringLiteral("itemCaption")));
+    button->setGeometry(row.value(QStringLiteral("leftPos")).toInt(), row.value(QStringLiteral("topPos")).toInt(),
+                        row.value(QStringLiteral("width")).toInt(), row.value(QStringLiteral("Height")).toInt());
+    setTag(button, ConfiguredTag);
+    // Each button shows the picture of its current row, none when the row has none.
+    QIcon icon;
+    const QString fileName = trimmedText(row, QStringLiteral("Pic1FileName"));
+    if (!fileName.isEmpty() && pictureFile(fileName, row, QStringLiteral("Pic1"))) {
+        const QPixmap picture(existingFile(fileName));
+        icon = QIcon(picture);
+        button->setIconSize(picture.size().boundedTo(QSize(button->width(), std::max(button->height() - 20, 16))));
+    }
+    button->setIcon(icon);
+    button->setVisible(row.value(QStringLiteral("visible")).toInt() != 0);
+}
+
+void TfrmFlowDeskMain::createPicture(const QSqlRecord &row)
+{
+    const QString itemName = trimmedText(row, QStringLiteral("itemName"));
+    // A picture of the same name (one whose tag kept it on the canvas) is replaced.
+    delete m_canvas->findChild<QLabel *>(itemName, Qt::FindDirectChildrenOnly);
+    auto *picture = new QLabel(m_canvas);
+    picture->setObjectName(itemName);
+    picture->setGeometry(row.value(QStringLiteral("leftPos")).toInt(), row.value(QStringLiteral("topPos")).toInt(),
+                         row.value(QStringLiteral("width")).toInt(), row.value(QStringLiteral("Height")).toInt());
+    picture->setAttribute(Qt::WA_TranslucentBackground);
+    picture->setScaledContents(true);
+    setTag(picture, ConfiguredTag);
+    const QString fileName = trimmedText(row, QStringLiteral("Pic1FileName"));
+    if (!fileName.isEmpty() && pictureFile(fileName, row, QStringLiteral("Pic1"))) {
+        const QPixmap pixmap(existingFile(fileName));
+        if (pixmap.isNull())
+            throw AppError(QStringLiteral("The picture file %1 cannot be read.").arg(fileName));
+        picture->setPixmap(pixmap);
+    }
+    picture->setVisible(row.value(QStringLiteral("visible")).toInt() != 0);
+    // Pictures lie under the buttons.
+    picture->stackUnder(m_ftSpeedLct1);
+}
+
+bool TfrmFlowDeskMain::pictureFile(const QString &fileName, const QSqlRecord &row, const QString &column)
+{
+    const QVariant blob = row.value(column);
+    const QString path = existingFile(fileName);
+    bool unchanged = false;
+    if (!path.isEmpty() && !blob.isNull()) {
+        QFile file(path);
+        unchanged = file.open(QIODevice::ReadOnly) && file.size() == blob.toByteArray().size()
+                    && file.readAll() == blob.toByteArray();
+    }
+    return DownloadPicFile(fileName, row, column, QString(), unchanged, this);
+}
+
+void TfrmFlowDeskMain::FlowButtonClick(QToolButton *button)
+{
+    const QString name = button->objectName().trimmed();
+    const auto row = std::find_if(m_chartRows.cbegin(), m_chartRows.cend(), [&](const QSqlRecord &r) {
+        return trimmedText(r, QStringLiteral("itemName")) == name;
+    });
+    if (row == m_chartRows.cend())
+        return;
+    const std::optional<CatalogueModule> module =
+        m_launcher.moduleBySbId(trimmedText(*row, QStringLiteral("LinkmoduleSubId")));
+    if (!module || !m_launcher.HasModuleRight(module->sbId.trimmed(), this))
+        return;
+    if (!m_launcher.OpenModule(*module))
+        return;
+    m_launcher.ChgForm(module->sbId.trimmed(), module->launch.formName.trimmed());
+}
+
+QToolButton *TfrmFlowDeskMain::createReportButton(int number, int column)
+{
+    auto *button = new QToolButton(m_canvas);
+    button->setObjectName(ReportButtonPrefix + QString::number(number));
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    setFrameColours(button, FlowShadow, ReportShadow);
+    setTag(button, ReportTag);
+    const QString path = existingFile(column % 2 == 1 ? QStringLiteral("image\\报表2.bmp") : QStringLiteral("image\\报表1.bmp"));
+    if (!path.isEmpty())
+        button->setIcon(QIcon(QPixmap(path)));
+    connect(button, &QToolButton::clicked, this, [this, button] { guarded(this, [&] { ReportButtonClick(button); }); });
+    return button;
+}
+
+void TfrmFlowDeskMain::InitReportButton()
+{
+    if (!fSelectGroupItem)
+        return;
+    const int pitch = static_cast<int>(std::nearbyint(m_reference->width() / 7.0)) - 10;
+    m_reportRows = FlowDeskQueries::reportRows(m_launcher.database(), fSelectGroupId, m_launcher.login().userId,
+                                               m_launcher.login().superAdmin);
+    for (int b = 1; b <= ReportButtonCount; ++b) {
+        auto *button = findChild<QToolButton *>(ReportButtonPrefix + QString::number(b));
+        if (!button)
+            break;
+        button->hide();
+        button->setText(QString());
+    }
+    const int shown = std::min<int>(static_cast<int>(m_reportRows.size()), ReportColumns * ReportRowsShown);
+    for (int index = 0; index < shown; ++index) {
+        const int r = index / ReportColumns + 1;
+        const int k = index % ReportColumns + 1;
+        const int b = ReportColumns * (r - 1) + k;
+        QToolButton *button = findChild<QToolButton *>(ReportButtonPrefix + QString::number(b));
+        if (!button)
+            button = createReportButton(b, k);
+        button->setText(u' ' + trimmedText(m_reportRows.at(index), QStringLiteral("formName")));
+        button->setGeometry(m_strip->x() + 20 + pitch * (k - 1), m_strip->y() + 20 + 70 * (r - 1), 155, 40);
+        button->raise();
+        button->show();
+    }
+    updateTabOrder();
+}
+
+void TfrmFlowDeskMain::ReportButtonClick(QToolButton *button)
+{
+    const QString caption = button->text().trimmed();
+    const auto row = std::find_if(m_reportRows.cbegin(), m_reportRows.cend(), [&](const QSqlRecord &r) {
+        return trimmedText(r, QStringLiteral("formName")) == caption;
+    });
+    if (row == m_reportRows.cend())
+        return;
+    const std::optional<CatalogueModule> module = m_launcher.moduleByIds(
+        trimmedText(*row, QStringLiteral("module_id")), trimmedText(*row, QStringLiteral("sub_module_id")));
+    if (!module || !m_launcher.HasModuleRight(module->sbId.trimmed(), this))
+        return;
+    if (!m_launcher.OpenModule(*module))
+        return;
+    if (module->launch.formType != 0)
+        return;
+    m_launcher.ChgForm(module->sbId.trimmed(), module->launch.formName.trimmed());
+}
+
+bool TfrmFlowDeskMain::OpenFlowDesigner(const QString &groupId)
+{
+    const QString connectionString = m_launcher.login().connectionString;
+    const PluginLoadResult library = m_host.loader().load(DesignerLibrary);
+    if (library.status == PluginLoadStatus::MissingExport) {
+        qCWarning(lcDesks).noquote() << "The flow designer has no entry point:" << library.path;
+        return false;
+    }
+    if (library.status != PluginLoadStatus::Loaded) {
+        qCWarning(lcDesks).noquote() << "The flow designer cannot be loaded:" << library.reason;
+        MessageBoxes::show(this, QStringLiteral("找不到Vennick.dll"), QString(), MessageIcon::None);
+        return false;
+    }
+    // The designer exports GetDllForm with arguments of its own; void (*)() is the generic
+    // function pointer type through which the entry point changes type.
+    const auto getDllForm =
+        reinterpret_cast<PvDesignerGetDllFormFunc>(reinterpret_cast<void (*)()>(library.getDllForm));
+    const LoginContext &login = m_launcher.login();
+    const QString userId = login.userId.trimmed();
+    const QString userName = login.userName.trimmed();
+    const QString group = groupId.trimmed();
+    getDllForm(m_host.hostInterface(), 0, 1, utf16(userId), utf16(userName), utf16(connectionString), nullptr,
+               utf16(group), nullptr);
+    return true;
+}
+
+void TfrmFlowDeskMain::editFavourites(const QString &caption, const QString &moduleType)
+{
+    TfrmMyModuleList editor(m_launcher, this);
+    editor.fPermitMaxCount = 15;
+    editor.setWindowTitle(caption);
+    editor.fModuletype = moduleType;
+    editor.exec();
+}
+
+void TfrmFlowDeskMain::cxLabel_setClick()
+{
+    if (isFavouritesGroup()) {
+        editFavourites(QStringLiteral("我的常用模块设置"), QStringLiteral("业务"));
+        m_frameCommUseDesk1->InitModuleButton();
+        updateTabOrder();
+    } else if (m_launcher.login().superAdmin) {
+        if (!OpenFlowDesigner(fSelectGroupId))
+            return;
+        ClearFlowImages();
+        LoadFlowCtrls();
+    }
+}
+
+void TfrmFlowDeskMain::rpt_setClick()
+{
+    if (isFavouritesGroup()) {
+        editFavourites(QStringLiteral("我的常用报表设置"), QStringLiteral("报表"));
+    } else if (m_launcher.login().superAdmin) {
+        TfrmRptList editor(m_launcher, this);
+        editor.fGroupId = fSelectGroupId;
+        editor.fPermitMaxCount = 12;
+        editor.exec();
+    }
+    InitReportButton();
+}
+
+void TfrmFlowDeskMain::updateTabOrder()
+{
+    // Group bar, then the canvas buttons left to right and top to bottom (or the
+    // favourites frame), then the report buttons, then the links.
+    QList<QWidget *> chain;
+    for (int g = 0; g < m_groupBar->groupCount(); ++g)
+        chain.append(m_groupBar->group(g));
+    if (!m_frameCommUseDesk1->isHidden()) {
+        chain.append(m_frameCommUseDesk1);
+    } else {
+        QList<QToolButton *> buttons;
+        for (QToolButton *button : flowButtons())
+            if (!button->isHidden())
+                buttons.append(button);
+        std::stable_sort(buttons.begin(), buttons.end(), [](const QWidget *a, const QWidget *b) {
+            return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());
+        });
+        chain.append(QList<QWidget *>(buttons.cbegin(), buttons.cend()));
+    }
+    for (int b = 1; b <= ReportButtonCount; ++b)
+        if (auto *button = findChild<QToolButton *>(ReportButtonPrefix + QString::number(b)); button && !button->isHidden())
+            chain.append(button);
+    chain.append({m_cxLabelSet, m_rptSet});
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        setTabOrder(chain.at(i - 1), chain.at(i));
+    for (QWidget *widget : std::as_const(chain))
+        if (qobject_cast<QToolButton *>(widget))
+            widget->setFocusPolicy(Qt::StrongFocus);
+}
+
+void TfrmFlowDeskMain::keyPressEvent(QKeyEvent *event)
+{
+    // Enter presses the focused button, as Space does.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (auto *button = qobject_cast<QAbstractButton *>(focusWidget())) {
+            button->click();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
+}
