@@ -1,0 +1,41 @@
+#include "MessageCommands.h"
+
+#include "OperatorDesk.h"
+
+#include "shell/U_Main.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+
+namespace {
+
+// The main window's reference to its one desk; cleared when the desk is freed.
+QPointer<TfrmOperatorDesk> operatorDesk;
+
+} // namespace
+
+TfrmOperatorDesk *largbt_mydeskClick(TfrmMain &frmMain)
+{
+    if (operatorDesk) {
+        QWidget *frame = operatorDesk->parentWidget();
+        if (auto *subWindow = qobject_cast<QMdiSubWindow *>(frame))
+            frmMain.mdiArea()->setActiveSubWindow(subWindow);
+        operatorDesk->focusFirstTile();
+        return operatorDesk;
+    }
+    auto *desk = new TfrmOperatorDesk(frmMain.launcher());
+    QMdiSubWindow *subWindow = frmMain.mdiArea()->addSubWindow(desk);
+    subWindow->setAttribute(Qt::WA_DeleteOnClose);
+    operatorDesk = desk;
+    subWindow->showMaximized();
+    desk->focusFirstTile();
+    return desk;
+}
+
+void installMessageCommands(TfrmMain &frmMain)
+{
+    frmMain.addQuickCommand({QStringLiteral("largbt_mydeskClick"), QStringLiteral("我的桌面"),
+                             QKeySequence(Qt::CTRL | Qt::Key_3), QuickCommand::Everyone,
+                             [&frmMain] { largbt_mydeskClick(frmMain); }});
+}

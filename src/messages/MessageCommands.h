@@ -1,0 +1,13 @@
+#pragma once
+
+class TfrmMain;
+class TfrmOperatorDesk;
+
+// The main window's commands of the messages and dashboard windows, added to its
+// quick-access drop-down: "我的桌面" (Ctrl+3, every user).
+void installMessageCommands(TfrmMain &frmMain);
+
+// Brings the operator desk to the front, or creates it as a maximised child window of the
+// main window when there is none, and puts the focus on its first tile. One desk at a time:
+// closing it frees it, and the next call creates a new one.
+TfrmOperatorDesk *largbt_mydeskClick(TfrmMain &frmMain);
