@@ -3,6 +3,7 @@
 #include "OperatorDeskQueries.h"
 
 #include <QList>
+#include <QModelIndex>
 #include <QWidget>
 
 class ModuleLauncher;

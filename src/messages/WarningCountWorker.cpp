@@ -60,7 +60,6 @@ WarningCounter::WarningCounter(const QString &connectionString, QObject *parent)
     , m_thread(new QThread(this))
     , m_worker(new WarningCountWorker(connectionString))
 {
-    qRegisterMetaType<QList<WarningJob>>();
     m_worker->moveToThread(m_thread);
     connect(m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
     connect(m_worker, &WarningCountWorker::counted, this, &WarningCounter::counted);
@@ -80,7 +79,8 @@ int WarningCounter::start(const QList<WarningJob> &jobs)
 {
     ++m_generation;
     m_worker->supersede(m_generation);
-    QMetaObject::invokeMethod(m_worker, "count", Qt::QueuedConnection, Q_ARG(int, m_generation),
-                              Q_ARG(QList<WarningJob>, jobs));
+    QMetaObject::invokeMethod(
+        m_worker, [worker = m_worker, generation = m_generation, jobs] { worker->count(generation, jobs); },
+        Qt::QueuedConnection);
     return m_generation;
 }

@@ -33,7 +33,7 @@ public:
     // Call from any thread: the refreshes older than this one stop after their current statement.
     void supersede(int generation) { m_latestGeneration = generation; }
 
-public slots:
+    // Runs on the worker's thread.
     void count(int generation, const QList<WarningJob> &jobs);
 
 signals:

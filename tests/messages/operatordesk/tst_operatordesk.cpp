@@ -15,9 +15,11 @@
 #include <QComboBox>
 #include <QLineSeries>
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -53,8 +55,9 @@ void addMessage(Database &db, int id, const QString &msg, const QString &status,
           {QStringLiteral("status"), status}});
 }
 
-// A site of user u1: module M01 with sub-modules 01 to 03 granted, 01 and 02 with warning
-// statements counting u1's pending messages; messages of today, two pending.
+// A site of user u1: module M01 with sub-modules 01 to 03 granted, all with warning
+// statements: 01 counts u1's pending messages, 02 the messages of its module, 03 is too
+// short to be run; messages of today, two pending.
 struct DeskSite
 {
     explicit DeskSite(DbBackend backend)
@@ -67,7 +70,7 @@ struct DeskSite
                   QStringLiteral("select count(*) as count from sy_msg where toUserId = '@user' and dealstatus = '待处理'"));
         addModule(db, QStringLiteral("02"), QStringLiteral("客户资料"), 2,
                   QStringLiteral("select count(*) as count from sy_msg where modulesubid = '@moduleId'"));
-        addModule(db, QStringLiteral("03"), QStringLiteral("报表"), 3, QString());
+        addModule(db, QStringLiteral("03"), QStringLiteral("报表"), 3, QStringLiteral("select 3"));
         for (const char *sub : {"01", "02", "03"})
             grant(db, QStringLiteral("u1"), QString::fromLatin1(sub));
         addMessage(db, 1, QStringLiteral("订单待审"), QStringLiteral("待处理"), QStringLiteral("01"));
@@ -94,7 +97,7 @@ struct DeskSite
 
     static int runnableTiles(TfrmOperatorDesk &desk)
     {
-        return static_cast<int>(desk.tileColumn()->tiles().size()) - 1; // the site's third module has no statement
+        return static_cast<int>(desk.tileColumn()->tiles().size()) - 1; // the third statement is not run
     }
 
     QStringList tileTexts(TfrmOperatorDesk &desk, int part)
@@ -108,6 +111,15 @@ struct DeskSite
     TestDatabase test;
     FakeLauncher launcher;
 };
+
+TaskTile *tileOf(TfrmOperatorDesk &desk, const QString &subId)
+{
+    for (TaskTile *tile : desk.tileColumn()->tiles()) {
+        if (tile->firstText() == subId)
+            return tile;
+    }
+    return nullptr;
+}
 
 int rowOf(TfrmOperatorDesk &desk, const QString &msg)
 {
@@ -202,9 +214,9 @@ void TestOperatorDesk::tilesAndCounts()
     QFETCH(DbBackend, backend);
     DeskSite site(backend);
     std::unique_ptr<TfrmOperatorDesk> desk = site.shownDesk();
-    QCOMPARE(site.tileTexts(*desk, 1), (QStringList{"01", "02", "03"})); // warSql text order
-    QCOMPARE(site.tileTexts(*desk, 3), (QStringList{"销售订单", "客户资料", "报表"}));
-    QCOMPARE(site.tileTexts(*desk, 2), (QStringList{"2", "2", ""}));
+    QCOMPARE(site.tileTexts(*desk, 1), (QStringList{"03", "02", "01"})); // in the order of the statements' text
+    QCOMPARE(site.tileTexts(*desk, 3), (QStringList{"报表", "客户资料", "销售订单"}));
+    QCOMPARE(site.tileTexts(*desk, 2), (QStringList{"", "2", "2"}));
     QCOMPARE(desk->tileColumn()->tiles().at(0)->size(), QSize(335, 85));
     QCOMPARE(desk->messageModel()->rowCount(), 3);
     QCOMPARE(desk->messageModel()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("消息标题"));
@@ -215,7 +227,7 @@ void TestOperatorDesk::tilesAndCounts()
     QSignalSpy arrived(desk.get(), &TfrmOperatorDesk::taskCountArrived);
     desk->Timer1Timer();
     QTRY_COMPARE_WITH_TIMEOUT(arrived.size(), 2, 15000);
-    QCOMPARE(site.tileTexts(*desk, 2), (QStringList{"1", "2", ""}));
+    QCOMPARE(site.tileTexts(*desk, 2), (QStringList{"", "2", "1"}));
 }
 
 void TestOperatorDesk::twentyTilesInOrder()
@@ -276,11 +288,8 @@ void TestOperatorDesk::failingStatements()
         QCOMPARE(messages.last().text, QStringLiteral("获取任务个数时发生错误!"));
         QCOMPARE(messages.last().caption, QStringLiteral("警告信息"));
     }
-    const QString tile02 = desk->tileColumn()->tiles().at(0)->firstText() == QLatin1String("02")
-                               ? desk->tileColumn()->tiles().at(0)->secondText()
-                               : desk->tileColumn()->tiles().at(1)->secondText();
-    QCOMPARE(tile02, QString());
-    QCOMPARE(site.tileTexts(*desk, 2).count(QStringLiteral("2")), 1);
+    QCOMPARE(tileOf(*desk, QStringLiteral("02"))->secondText(), QString());
+    QCOMPARE(tileOf(*desk, QStringLiteral("01"))->secondText(), QStringLiteral("2"));
     QCOMPARE(DbQuery::scalar(site.test.db(), QStringLiteral("select count(*) from sy_set")).toInt(), 1);
 
     desk->Timer1Timer();
@@ -313,15 +322,16 @@ void TestOperatorDesk::slowStatement()
     QSignalSpy arrived(desk.get(), &TfrmOperatorDesk::taskCountArrived);
     desk->show();
     QCOMPARE(desk->tileColumn()->tiles().size(), 3);
-    QCOMPARE(desk->tileColumn()->tiles().at(0)->secondText(), QString());
+    TaskTile *slowTile = tileOf(*desk, QStringLiteral("01"));
+    QCOMPARE(slowTile->secondText(), QString());
     QCOMPARE(desk->messageModel()->rowCount(), 3);
     // The desk answers input meanwhile.
-    QTest::mouseClick(desk->tileColumn()->tiles().at(1), Qt::LeftButton);
+    QTest::mouseClick(tileOf(*desk, QStringLiteral("02")), Qt::LeftButton);
     QCOMPARE(site.launcher.launches.size(), 1);
 
     if (backend == DbBackend::Postgres)
         QVERIFY(holder->sqlDatabase().commit());
-    QTRY_COMPARE_WITH_TIMEOUT(desk->tileColumn()->tiles().at(0)->secondText(), QStringLiteral("3"), 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(slowTile->secondText(), QStringLiteral("3"), 15000);
 }
 
 void TestOperatorDesk::tileClick()
@@ -329,7 +339,7 @@ void TestOperatorDesk::tileClick()
     QFETCH(DbBackend, backend);
     DeskSite site(backend);
     std::unique_ptr<TfrmOperatorDesk> desk = site.shownDesk();
-    QTest::mouseClick(desk->tileColumn()->tiles().at(2), Qt::LeftButton); // no statement, empty count: opens
+    QTest::mouseClick(tileOf(*desk, QStringLiteral("03")), Qt::LeftButton); // empty count: opens all the same
     QCOMPARE(site.launcher.launches.size(), 1);
     QCOMPARE(site.launcher.launches.at(0).values.formName, QStringLiteral("报表"));
     QCOMPARE(site.launcher.tabs, (QList<FakeLauncher::Tab>{{QStringLiteral("M0103"), QStringLiteral("报表")}}));
@@ -425,7 +435,7 @@ void TestOperatorDesk::keyboard()
     QTest::keyClick(desk->tileColumn(), Qt::Key_Down);
     QTest::keyClick(desk->tileColumn(), Qt::Key_Enter);
     QCOMPARE(site.launcher.tabs.size(), 2);
-    QCOMPARE(site.launcher.tabs.at(0).moduleId, QStringLiteral("M0101"));
+    QCOMPARE(site.launcher.tabs.at(0).moduleId, QStringLiteral("M0103"));
     QCOMPARE(site.launcher.tabs.at(1).moduleId, QStringLiteral("M0102"));
 
     QTest::keyClick(desk->tileColumn(), Qt::Key_Tab);

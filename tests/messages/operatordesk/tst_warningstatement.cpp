@@ -108,12 +108,15 @@ void TestWarningStatement::writesAreRefused_data()
     QTest::newRow("postgres insert inside a select")
         << DbBackend::Postgres
         << "with w as (insert into sy_set (SetID, MsgWar) values (9, 0) returning SetID) select count(*) as count from w";
+    QTest::newRow("sqlite insert returning a count")
+        << DbBackend::Sqlite << "insert into sy_set (SetID, MsgWar) values (9, 0) returning SetID as count";
     QTest::newRow("sqlite switching the read-only mode off")
         << DbBackend::Sqlite << "PRAGMA query_only = OFF";
 }
 
-// A warning statement that writes fails and leaves the data as it was; so does the next
-// one, even after a statement tried to switch the read-only mode off.
+// A warning statement that writes fails, also where it would give a count, and leaves the
+// data as it was; so does the next one, even after a statement tried to switch the
+// read-only mode off.
 void TestWarningStatement::writesAreRefused()
 {
     QFETCH(DbBackend, backend);
@@ -122,10 +125,7 @@ void TestWarningStatement::writesAreRefused()
     DbQuery::execute(test.db(), QStringLiteral("insert into sy_set (SetID, MsgWar) values (1, 1)"));
     std::unique_ptr<Database> worker = test.openConnection(QStringLiteral("worker"));
 
-    try {
-        WarningStatement::countOf(*worker, statement);
-    } catch (const DbError &) {
-    }
+    QVERIFY_THROWS_EXCEPTION(DbError, WarningStatement::countOf(*worker, statement));
     QVERIFY_THROWS_EXCEPTION(DbError, WarningStatement::countOf(*worker, QStringLiteral("insert into sy_set (SetID) values (8)")));
     QCOMPARE(DbQuery::scalar(test.db(), QStringLiteral("select count(*) from sy_set")).toInt(), 1);
     QCOMPARE(WarningStatement::countOf(*worker, QStringLiteral("select count(*) as count from sy_set")), QStringLiteral("1"));
