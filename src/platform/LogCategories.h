@@ -11,6 +11,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcDb)         // palvenor.db: connections, statements
 Q_DECLARE_LOGGING_CATEGORY(lcKeepAlive)  // palvenor.keepalive: the probe and reopening the connection
 Q_DECLARE_LOGGING_CATEGORY(lcLink)       // palvenor.link: the link server exchange
 Q_DECLARE_LOGGING_CATEGORY(lcLogin)      // palvenor.login: login and module-file update
+Q_DECLARE_LOGGING_CATEGORY(lcMessages) // palvenor.messages: messages, notification window, assignment dialogs
 Q_DECLARE_LOGGING_CATEGORY(lcPlugins)    // palvenor.plugins: loading and calling plug-ins
 Q_DECLARE_LOGGING_CATEGORY(lcShell)      // palvenor.shell: the main window and its windows
 Q_DECLARE_LOGGING_CATEGORY(lcStartup)    // palvenor.startup: start-up and shut-down order
