@@ -18,8 +18,7 @@ QPointer<TfrmOperatorDesk> operatorDesk;
 TfrmOperatorDesk *largbt_mydeskClick(TfrmMain &frmMain)
 {
     if (operatorDesk) {
-        QWidget *frame = operatorDesk->parentWidget();
-        if (auto *subWindow = qobject_cast<QMdiSubWindow *>(frame))
+        if (auto *subWindow = qobject_cast<QMdiSubWindow *>(operatorDesk->parentWidget()))
             frmMain.mdiArea()->setActiveSubWindow(subWindow);
         operatorDesk->focusFirstTile();
         return operatorDesk;

@@ -3,8 +3,8 @@
 class TfrmMain;
 class TfrmOperatorDesk;
 
-// The main window's commands of the messages and dashboard windows, added to its
-// quick-access drop-down: "我的桌面" (Ctrl+3, every user).
+// What the messages add to the main window: the quick-access command "我的桌面" (Ctrl+3,
+// every user).
 void installMessageCommands(TfrmMain &frmMain);
 
 // Brings the operator desk to the front, or creates it as a maximised child window of the

@@ -1,7 +1,10 @@
 #include "OperatorDesk.h"
 
 #include "ChartSeries.h"
+#include "MessageQueries.h"
 #include "TaskTileColumn.h"
+#include "U_MsgList.h"
+#include "U_MsgQr.h"
 #include "U_frameChart.h"
 #include "WarningCountWorker.h"
 #include "WarningStatement.h"
@@ -14,6 +17,7 @@
 #include "platform/MessageBoxes.h"
 #include "shell/ModuleLauncher.h"
 
+#include <QAction>
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
@@ -135,6 +139,11 @@ QWidget *TfrmOperatorDesk::createLeftHalf()
         "QTableView::item { border-bottom: 1px solid #d8d8d8; }"
         "QHeaderView::section { background-color: rgb(142,206,234); font-weight: bold; font-size: 14px; }"));
     m_grid->installEventFilter(this);
+    auto *history = new QAction(QStringLiteral("历史消息"), m_grid);
+    history->setObjectName(QStringLiteral("N1"));
+    connect(history, &QAction::triggered, this, [this] { guarded(this, [this] { N1Click(); }); });
+    m_grid->addAction(history);
+    m_grid->setContextMenuPolicy(Qt::ActionsContextMenu);
     connect(m_grid, &QTableView::doubleClicked, this,
             [this](const QModelIndex &index) { guarded(this, [this, index] { TV1CellDblClick(index); }); });
 
@@ -328,8 +337,8 @@ bool TfrmOperatorDesk::DealMsg()
     const int row = m_grid->currentIndex().row();
     try {
         if (row >= 0 && row < m_noticeRows.size()
-            && OperatorDeskQueries::confirmMessage(m_launcher.database(), m_noticeRows.at(row).id,
-                                                   m_launcher.login().userId, m_launcher.login().userName))
+            && MessageQueries::confirm(m_launcher.database(), m_noticeRows.at(row).id, m_launcher.login().userId,
+                                       m_launcher.login().userName))
             return true;
         qCWarning(lcMessages) << "The message to confirm no longer exists";
     } catch (const AppError &error) {
@@ -361,5 +370,12 @@ bool TfrmOperatorDesk::eventFilter(QObject *watched, QEvent *event)
 
 bool TfrmOperatorDesk::askConfirmation()
 {
-    return false;
+    TfrmMsgQr dialog(m_launcher, this);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void TfrmOperatorDesk::N1Click()
+{
+    TfrmMsgList dialog(m_launcher, this);
+    dialog.exec();
 }

@@ -44,6 +44,9 @@ public:
     // Marks the message under the grid cursor handled; false (after the message box) when
     // that fails or the message is gone.
     bool DealMsg();
+    // The message grid's context menu item "历史消息": the history dialog, modal; the desk's
+    // list is not reloaded afterwards.
+    void N1Click();
     // Puts the keyboard focus on the first tile.
     void focusFirstTile();
 

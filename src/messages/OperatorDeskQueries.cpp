@@ -94,17 +94,4 @@ ChartData saleChart(Database &db, const QString &userId, const QString &timeType
     return data;
 }
 
-bool confirmMessage(Database &db, qlonglong id, const QString &userId, const QString &userName)
-{
-    const int changed = DbQuery::execute(
-        db,
-        QStringLiteral("update sy_msg set dealstatus = :status, qruserid = :userId, qruserName = :userName, qrtime = ")
-            + db.dialect().currentDateTime() + QStringLiteral(" where id = :id"),
-        {{QStringLiteral("status"), QStringLiteral("已处理")},
-         {QStringLiteral("userId"), userId.trimmed()},
-         {QStringLiteral("userName"), userName},
-         {QStringLiteral("id"), id}});
-    return changed > 0;
-}
-
 } // namespace OperatorDeskQueries

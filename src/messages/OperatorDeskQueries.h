@@ -59,8 +59,5 @@ QList<NoticeRow> noticesOfDay(Database &db, const QString &userId, const QDate &
 // P_home_chart_saleCase for the period and figures, with today's and tomorrow's dates.
 ChartData saleChart(Database &db, const QString &userId, const QString &timeType,
                     const QString &whatData, const QDate &today);
-// Marks the message handled by the user at the server's time. False when no row has the
-// id: a message that is gone is never created again.
-bool confirmMessage(Database &db, qlonglong id, const QString &userId, const QString &userName);
 
 } // namespace OperatorDeskQueries

@@ -6,14 +6,19 @@
 #include "data/DbQuery.h"
 #include "messages/OperatorDesk.h"
 #include "messages/TaskTileColumn.h"
+#include "messages/U_MsgList.h"
+#include "messages/U_MsgQr.h"
 #include "messages/U_frameChart.h"
 #include "shell/ModuleCatalog.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
 #include <QComboBox>
 #include <QLineSeries>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QStandardItemModel>
@@ -164,6 +169,10 @@ private slots:
     void doubleClick();
     void confirmation_data() { TestDatabase::addBackendColumn(); }
     void confirmation();
+    void confirmThroughDialog_data();
+    void confirmThroughDialog();
+    void history_data() { TestDatabase::addBackendColumn(); }
+    void history();
     void confirmationWithoutRow_data() { TestDatabase::addBackendColumn(); }
     void confirmationWithoutRow();
     void keyboard_data() { TestDatabase::addBackendColumn(); }
@@ -402,6 +411,58 @@ void TestOperatorDesk::confirmation()
     const QDateTime qrtime = dateTime(row.value(3));
     QVERIFY2(qrtime >= before.addSecs(-1) && qrtime <= after.addSecs(1), qPrintable(qrtime.toString(Qt::ISODate)));
     QCOMPARE(DbQuery::scalar(db, QStringLiteral("select count(*) from sy_msg")).toInt(), 3);
+}
+
+void TestOperatorDesk::confirmThroughDialog_data()
+{
+    QTest::addColumn<DbBackend>("backend");
+    QTest::addColumn<bool>("confirm");
+    for (const auto &[b, backend] : TestDatabase::backends()) {
+        QTest::addRow("%s 回复确认", b) << backend << true;
+        QTest::addRow("%s 放弃回复", b) << backend << false;
+    }
+}
+
+// Double-click on the status of a pending message: the confirmation dialog; OK marks the
+// message handled and reloads the list, giving up writes nothing.
+void TestOperatorDesk::confirmThroughDialog()
+{
+    QFETCH(DbBackend, backend);
+    QFETCH(bool, confirm);
+    DeskSite site(backend);
+    std::unique_ptr<TfrmOperatorDesk> desk = site.shownDesk();
+    bool dialogShown = false;
+    QTimer::singleShot(0, desk.get(), [&] {
+        auto *dialog = qobject_cast<TfrmMsgQr *>(QApplication::activeModalWidget());
+        dialogShown = dialog != nullptr;
+        if (dialog)
+            (confirm ? dialog->cxButton2 : dialog->cxButton1)->click();
+    });
+    desk->TV1CellDblClick(desk->messageModel()->index(rowOf(*desk, QStringLiteral("请确认")), 2));
+    QVERIFY(dialogShown);
+    const QString status = DbQuery::scalar(site.test.db(), QStringLiteral("select dealstatus from sy_msg where id = 3")).toString();
+    QCOMPARE(status, confirm ? QStringLiteral("已处理") : QStringLiteral("待处理"));
+    QCOMPARE(desk->notices().at(rowOf(*desk, QStringLiteral("请确认"))).dealstatus, status);
+}
+
+// The grid's context menu item "历史消息" shows the history dialog.
+void TestOperatorDesk::history()
+{
+    QFETCH(DbBackend, backend);
+    DeskSite site(backend);
+    std::unique_ptr<TfrmOperatorDesk> desk = site.shownDesk();
+    const QList<QAction *> actions = desk->messageGrid()->actions();
+    QCOMPARE(actions.size(), 1);
+    QCOMPARE(actions.at(0)->text(), QStringLiteral("历史消息"));
+    bool dialogShown = false;
+    QTimer::singleShot(0, desk.get(), [&] {
+        auto *dialog = qobject_cast<TfrmMsgList *>(QApplication::activeModalWidget());
+        dialogShown = dialog != nullptr;
+        if (dialog)
+            dialog->reject();
+    });
+    actions.at(0)->trigger();
+    QVERIFY(dialogShown);
 }
 
 // A message deleted after the list was read: nothing is created, the box says so.
