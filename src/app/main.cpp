@@ -2,6 +2,7 @@
 // from the files in its program folder.
 #include "app/SelfUpdate.h"
 #include "app/SystemSettings.h"
+#include "messages/MessageCommands.h"
 #include "platform/CrashTrace.h"
 #include "platform/EventGuard.h"
 #include "platform/ProgramFolder.h"
@@ -25,6 +26,7 @@ int main(int, char *argv[])
     StartupChecks::reportLastCrash();
 
     TfrmMain frmMain;
+    installMessageCommands(frmMain);
     frmMain.FormCreate();
     if (frmMain.isTerminated())
         return 0;

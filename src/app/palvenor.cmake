@@ -1,7 +1,7 @@
 # The palvenor executable: the program entry over the shell's windows. Its program folder
 # in the build is build/bin, beside the plug-ins, palvenor-linkd and palvenor-admin.
 add_executable(palvenor main.cpp)
-target_link_libraries(palvenor PRIVATE pv_common_config pv_shell)
+target_link_libraries(palvenor PRIVATE pv_common_config pv_shell pv_messages)
 
 # A site's program folder: the shell, the database files (db/, which palvenor-admin reads to
 # make and fill a database; the shell reads none of them) and the pictures and sound
