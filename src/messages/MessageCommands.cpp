@@ -1,7 +1,9 @@
 #include "MessageCommands.h"
 
 #include "OperatorDesk.h"
+#include "ReminderCheck.h"
 
+#include "app/SystemSettings.h"
 #include "shell/U_Main.h"
 
 #include <QMdiArea>
@@ -37,4 +39,10 @@ void installMessageCommands(TfrmMain &frmMain)
     frmMain.addQuickCommand({QStringLiteral("largbt_mydeskClick"), QStringLiteral("我的桌面"),
                              QKeySequence(Qt::CTRL | Qt::Key_3), QuickCommand::Everyone,
                              [&frmMain] { largbt_mydeskClick(frmMain); }});
+
+    auto *reminders = new ReminderCheck(frmMain.launcher(), &frmMain, &frmMain);
+    QObject::connect(&frmMain, &TfrmMain::loggedIn, reminders, [reminders] {
+        if (SystemSettings::reminderCheck())
+            reminders->start();
+    });
 }

@@ -4,7 +4,8 @@ class TfrmMain;
 class TfrmOperatorDesk;
 
 // What the messages add to the main window: the quick-access command "我的桌面" (Ctrl+3,
-// every user).
+// every user), and the reminder check, started after a successful login unless
+// SYSTEMSET.INI SERVER/是否消息提醒 is 0.
 void installMessageCommands(TfrmMain &frmMain);
 
 // Brings the operator desk to the front, or creates it as a maximised child window of the

@@ -66,7 +66,6 @@ bool TfrmFromXf10::ShowImage(const QString &path, int percent)
         percent = 100;
     // percent × 2.55 rounded, in integers: 50 % gives 128, not the 127 of a binary 127.4999…
     m_Blend.constantAlpha = static_cast<quint8>((percent * 255 + 50) / 100);
-    m_Blend.perPixelAlpha = true;
     const QImage &picture = m_picture.picture(path);
     if (picture.isNull())
         return false;

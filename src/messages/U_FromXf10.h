@@ -29,11 +29,10 @@ public:
     static constexpr QSize PlainSize{288, 185};
     static const QString SoundFile;
 
-    // The opacity settings of the last draw.
+    // The opacity of the last draw, over the picture's own alpha.
     struct Blend
     {
         quint8 constantAlpha = 0; // percent × 2.55, rounded
-        bool perPixelAlpha = true;
     };
 
     // picturePath: the picture drawn at every step (the reminder check's fImage).

@@ -12,7 +12,7 @@ if(TARGET PalvenMainUpdate AND TARGET pv_testpackage)
     target_compile_definitions(pv_update_shell PRIVATE
         PALVENOR_UPDATE_BASE_URL="https://127.0.0.1:${PV_TEST_UPDATE_PORT}/PalvenorUpgrade/"
         PV_TEST_CA_FILE="${PROJECT_SOURCE_DIR}/tests/fixtures/tls/test-ca.pem")
-    target_link_libraries(pv_update_shell PRIVATE pv_common_config pv_shell Qt6::Network)
+    target_link_libraries(pv_update_shell PRIVATE pv_common_config pv_shell pv_messages Qt6::Network)
     set_target_properties(pv_update_shell PROPERTIES OUTPUT_NAME palvenor
         RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests/update-shell")
 
