@@ -60,12 +60,12 @@ void fill(Database &db)
 {
     DbQuery::execute(db, QStringLiteral("insert into sy_set (SetID, IsDeskChart, MsgWar) values (1, 0, 1)"));
     for (int i = 0; i < Tiles; ++i) {
-        const QVariantMap row{{"s", QStringLiteral("%1").arg(i + 10)}, {"w", SlowStatement}, {"u", User}};
+        const QString sub = QStringLiteral("%1").arg(i + 10);
         DbQuery::execute(db, QStringLiteral("insert into SY_ModuleSub (ModuleID, ModuleSubID, FormName, Idx, warSql) "
                                             "values ('M01', :s, :s, 1, :w)"),
-                         row);
+                         {{"s", sub}, {"w", SlowStatement}});
         DbQuery::execute(db, QStringLiteral("insert into SY_Purview (UserID, ModuleID, ModuleSubID) values (:u, 'M01', :s)"),
-                         row);
+                         {{"s", sub}, {"u", User}});
     }
 }
 
