@@ -609,11 +609,11 @@ GO
 
 -- ---------------------------------------------------------------------------------------
 -- Operator desk. Further warning statements, so that each demo user sees tiles counting
--- rows of the demo data: pending messages of the module, orders of the user, unscheduled
--- orders, open purchase and export work. The day's messages of the administrator and the
+-- rows of the demo data: the messages of the administration modules, the user's orders
+-- not fully scheduled, the pending messages of production planning and export contracts. The day's messages of the administrator and the
 -- super administrator, pending and handled, and sales of earlier years by several
 -- salesmen for the yearly chart and the chart frame's "上一年".
-UPDATE SY_ModuleSub SET warSql = 'select count(*) as count from sy_msg where toUserId = ''@user'' and modulesubid = ''@moduleId'''
+UPDATE SY_ModuleSub SET warSql = 'select count(*) as count from sy_msg where modulesubid = ''@moduleId'''
 WHERE ModuleID = '08' AND ModuleSubID IN ('0801', '0802')
 GO
 UPDATE SY_ModuleSub SET warSql = 'select count(*) as count from SD_SaleOrder where PlanQty < OrderQty and SalesmanID = ''@user'''
