@@ -4,6 +4,8 @@
 #   Image/login_home.png  background of the login dialog (979 x 539)
 #   Image/login_title.png title strip of the login panel (377 x 49)
 #   Image/常用默认1.bmp, Image/常用默认2.bmp  default pictures of the favourite buttons (48 x 48)
+#   Image/fxct1.PNG       notification window, reminders pending (transparent corners and shadow)
+#   Image/fxct2.PNG       notification window, nothing pending
 #   wav/新消息.wav         the notification window's sound (0.3 s, two tones, 8-bit mono)
 # Needs ImageMagick and awk. Run it from anywhere; it rewrites the files beside it. The
 # output carries no time stamps, so a rerun with the same tools gives the same bytes.
@@ -40,6 +42,21 @@ for pair in '1:#3672c2' '2:#3a9a6a'; do
         -fill white -draw "roundrectangle 13,12 34,35 3,3" -fill "${pair#*:}" \
         -draw "rectangle 17,17 30,19" -draw "rectangle 17,23 30,25" -draw "rectangle 17,29 26,31" \
         -background '#f7f8fa' -flatten -type TrueColor BMP3:"Image/常用默认${pair%%:*}.bmp"
+done
+
+# The notification pictures keep their alpha channel: the window takes their shape.
+alpha="-depth 8 -define png:exclude-chunks=date,time -define png:compression-level=1 -strip PNG32:"
+for picture in "fxct1.PNG:#e8590c:#fff4e6:您有新的提醒" "fxct2.PNG:#2b8a3e:#ebfbee:暂无新的提醒"; do
+    name=${picture%%:*}; rest=${picture#*:}
+    edge=${rest%%:*}; rest=${rest#*:}
+    fill=${rest%%:*}; text=${rest#*:}
+    convert -size 240x120 xc:none \
+        -fill '#00000040' -draw "roundrectangle 6,8 236,116 18,18" -blur 0x3 \
+        -fill "$fill" -stroke "$edge" -strokewidth 3 -draw "roundrectangle 3,3 230,108 18,18" \
+        -stroke none -fill "$edge" -draw "circle 42,56 42,34" \
+        -fill white -font "$font" -pointsize 26 -gravity northwest -annotate +32+38 '!' \
+        -fill "$edge" -font "$font" -pointsize 20 -annotate +76+42 "$text" \
+        $alpha"Image/$name"
 done
 
 # An 8 kHz, 8-bit mono WAV: two short tones with a fade, written byte by byte.

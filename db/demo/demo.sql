@@ -630,3 +630,38 @@ INSERT INTO SY_CloseFormInfo (UserId, formCaption, filltime) VALUES
 ('ADMIN', '客户资料', {{now:-5}}),
 ('LIXM', '销售发货', {{now}})
 GO
+
+-- ---------------------------------------------------------------------------------------
+-- Operator desk. Further warning statements, so that each demo user sees tiles counting
+-- rows of the demo data: the messages of the administration modules, the user's orders
+-- not fully scheduled, the pending messages of production planning and export contracts. The day's messages of the administrator and the
+-- super administrator, pending and handled, and sales of earlier years by several
+-- salesmen for the yearly chart and the chart frame's "上一年".
+UPDATE SY_ModuleSub SET warSql = 'select count(*) as count from sy_msg where modulesubid = ''@moduleId'''
+WHERE ModuleID = '08' AND ModuleSubID IN ('0801', '0802')
+GO
+UPDATE SY_ModuleSub SET warSql = 'select count(*) as count from SD_SaleOrder where PlanQty < OrderQty and SalesmanID = ''@user'''
+WHERE ModuleID = '01' AND ModuleSubID = '0106'
+GO
+UPDATE SY_ModuleSub SET warSql = 'select count(*) as count from sy_msg where modulesubid = ''@moduleId'' and dealstatus = ''待处理'''
+WHERE ModuleID IN ('03', '05') AND ModuleSubID IN ('0301', '0502')
+GO
+
+INSERT INTO sy_msg (msg, fillUserId, fillUserName, filltime, toUserId, moduleid, modulesubid, dealstatus, qruserid, qruserName, qrtime) VALUES
+('周鹏申请开通外销合同模块权限', 'ZHOUP', '周鹏', {{now}}, 'ADMIN', '08', '0802', '待处理', '', '', NULL),
+('赵强的密码已按申请重置', 'ZHAOQ', '赵强', {{now}}, 'ADMIN', '08', '0801', '已处理', 'ADMIN', '系统管理员', {{now}}),
+('请审核本月生产计划', 'ZHAOQ', '赵强', {{now}}, 'WANGJL', '03', '0301', '待处理', '', '', NULL),
+('外销合同WX0004已签回', 'LIXM', '李晓梅', {{now}}, 'WANGJL', '05', '0502', '已处理', 'WANGJL', '王建林', {{now}}),
+('销售订单XS0029交期提前，请调整排单', 'LIXM', '李晓梅', {{now}}, 'ZHAOQ', '03', '0302', '已处理', 'ZHAOQ', '赵强', {{now}})
+GO
+
+INSERT INTO SD_SaleOrder (OrderNo, OrderDate, Customer, SalesmanID, SalesmanName, OrderQty, PlanQty, Amount) VALUES
+('LS0001', {{now:-1080}}, '宏达服饰有限公司', 'SUNL', '孙丽', 1200, 1200, 22800.00),
+('LS0002', {{now:-1000}}, '华纺进出口有限公司', 'LIXM', '李晓梅', 950, 950, 17575.00),
+('LS0003', {{now:-900}}, '锦绣家纺股份公司', 'ZHOUP', '周鹏', 1800, 1800, 39600.00),
+('LS0004', {{now:-820}}, '海澜贸易有限公司', 'SUNL', '孙丽', 2100, 2100, 48300.00),
+('LS0005', {{now:-730}}, '东方丝绸进出口公司', 'LIXM', '李晓梅', 1650, 1650, 31350.00),
+('LS0006', {{now:-640}}, '大阪纺织株式会社', 'ZHOUP', '周鹏', 2400, 2400, 52800.00),
+('LS0007', {{now:-560}}, '宏达服饰有限公司', 'LIXM', '李晓梅', 1300, 1300, 27300.00),
+('LS0008', {{now:-480}}, '锦绣家纺股份公司', 'SUNL', '孙丽', 2750, 2750, 60500.00)
+GO

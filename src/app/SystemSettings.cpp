@@ -78,6 +78,11 @@ bool autoUpdate()
     return file().readBool(server, QStringLiteral("是否自动更新"), true);
 }
 
+bool reminderCheck()
+{
+    return file().readBool(server, QStringLiteral("是否消息提醒"), true);
+}
+
 QString installedVersion()
 {
     return file().readString(server, QStringLiteral("版本号"));

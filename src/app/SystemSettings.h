@@ -34,6 +34,8 @@ QString softwareName();
 void applyCodePage();
 // SERVER/是否自动更新, default true: whether the module files are updated after login.
 bool autoUpdate();
+// SERVER/是否消息提醒, default true: whether the reminder check runs after login.
+bool reminderCheck();
 // SERVER/版本号, default empty: the installed version, not trimmed.
 QString installedVersion();
 // SERVER/主程序名称 := fileName (name of the running program, without folder).

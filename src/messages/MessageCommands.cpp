@@ -1,10 +1,21 @@
 #include "MessageCommands.h"
 
+#include "OperatorDesk.h"
+#include "ReminderCheck.h"
 #include "U_UserF.h"
 #include "U_purviewF.h"
+
+#include "app/SystemSettings.h"
 #include "shell/U_Main.h"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+
 namespace {
+
+// The main window's reference to its one desk; cleared when the desk is freed.
+QPointer<TfrmOperatorDesk> operatorDesk;
 
 // The assignment dialogs: modal over the main window, freed when they close.
 void NUserFClick(TfrmMain &frmMain)
@@ -21,10 +32,36 @@ void NpurviewFClick(TfrmMain &frmMain)
 
 } // namespace
 
+TfrmOperatorDesk *largbt_mydeskClick(TfrmMain &frmMain)
+{
+    if (operatorDesk) {
+        if (auto *subWindow = qobject_cast<QMdiSubWindow *>(operatorDesk->parentWidget()))
+            frmMain.mdiArea()->setActiveSubWindow(subWindow);
+        operatorDesk->focusFirstTile();
+        return operatorDesk;
+    }
+    auto *desk = new TfrmOperatorDesk(frmMain.launcher());
+    QMdiSubWindow *subWindow = frmMain.mdiArea()->addSubWindow(desk);
+    subWindow->setAttribute(Qt::WA_DeleteOnClose);
+    operatorDesk = desk;
+    subWindow->showMaximized();
+    desk->focusFirstTile();
+    return desk;
+}
+
 void installMessageCommands(TfrmMain &frmMain)
 {
+    frmMain.addQuickCommand({QStringLiteral("largbt_mydeskClick"), QStringLiteral("我的桌面"),
+                             QKeySequence(Qt::CTRL | Qt::Key_3), QuickCommand::Everyone,
+                             [&frmMain] { largbt_mydeskClick(frmMain); }});
     frmMain.addQuickCommand({QStringLiteral("NUserF"), QStringLiteral("员工分配"), {}, QuickCommand::Administrator,
                              [&frmMain] { NUserFClick(frmMain); }});
     frmMain.addQuickCommand({QStringLiteral("NpurviewF"), QStringLiteral("权限分配"), {}, QuickCommand::Administrator,
                              [&frmMain] { NpurviewFClick(frmMain); }});
+
+    auto *reminders = new ReminderCheck(frmMain.launcher(), &frmMain, &frmMain);
+    QObject::connect(&frmMain, &TfrmMain::loggedIn, reminders, [reminders] {
+        if (SystemSettings::reminderCheck())
+            reminders->start();
+    });
 }

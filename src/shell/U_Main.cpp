@@ -363,6 +363,7 @@ void TfrmMain::LoginSucceeded(const QString &fuserID, const QString &fuserName, 
     m_statusText->setText(username() + u' ' + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm"))
                           + QStringLiteral("登录"));
     scheduleFormShow();
+    emit loggedIn();
 }
 
 void TfrmMain::showEvent(QShowEvent *event)

@@ -130,6 +130,10 @@ public:
     void setFrmColse(qint32 closeState) override { frmColse = closeState; }
     void minimizeMainWindow() override;
 
+signals:
+    // At the end of LoginSucceeded: the login context and the catalogue are filled.
+    void loggedIn();
+
 protected:
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

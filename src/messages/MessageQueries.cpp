@@ -1,0 +1,59 @@
+#include "MessageQueries.h"
+
+#include "data/Database.h"
+#include "data/DbQuery.h"
+#include "data/ProcedureCall.h"
+#include "shell/RowReader.h"
+
+namespace {
+
+const QString DateFormat = QStringLiteral("yyyy-MM-dd");
+
+} // namespace
+
+namespace MessageQueries {
+
+QSqlQuery history(Database &db, const QDate &from, const QDate &to, const QString &userId)
+{
+    return ProcedureCall::run(db, QStringLiteral("P_SELECT_MyNoticeList"),
+                              {{QStringLiteral("@begDate"), from.toString(DateFormat)},
+                               {QStringLiteral("@endDate"), to.addDays(1).toString(DateFormat)},
+                               {QStringLiteral("@userId"), userId}});
+}
+
+bool confirm(Database &db, qint64 messageId, const QString &userId, const QString &userName)
+{
+    // One update by id: a message deleted meanwhile changes no row instead of gaining one.
+    const QString statement = QStringLiteral("update sy_msg set dealstatus = :status, qruserid = :userId, "
+                                             "qruserName = :userName, qrtime = %1 where id = :id")
+                                  .arg(db.dialect().currentDateTime());
+    return DbQuery::execute(db, statement,
+                            {{QStringLiteral("status"), QStringLiteral("已处理")},
+                             {QStringLiteral("userId"), userId.trimmed()},
+                             {QStringLiteral("userName"), userName.trimmed()},
+                             {QStringLiteral("id"), messageId}})
+           > 0;
+}
+
+bool hasPendingReminder(Database &db, const QString &userName, const QString &userId)
+{
+    QSqlQuery result = ProcedureCall::run(db, QStringLiteral("P_Chk_Tishi"),
+                                          {{QStringLiteral("@DName"), userName.trimmed()},
+                                           {QStringLiteral("@DCode"), userId.trimmed()}});
+    return result.next();
+}
+
+LaunchValues notificationModule(Database &db, const QString &formFile, int formId)
+{
+    const QString statement = db.dialect().firstRows(
+        1, QStringLiteral("select FormFile, FormID, FormType, FormName, FormPara, FormPara1, FormPara2, FormPara3, "
+                          "FormPara4, FormPara5, FormPara6, FormPara7, FormPara8, FormPara9, FormPara10 "
+                          "from SY_ModuleSub where FormFile = :file and FormID = :formId order by Idx desc"));
+    QSqlQuery row = DbQuery::run(db, statement,
+                                 {{QStringLiteral("file"), formFile.trimmed()}, {QStringLiteral("formId"), formId}});
+    if (!row.next())
+        return {};
+    return LaunchValues::fromRecord(RowReader(row.record()));
+}
+
+} // namespace MessageQueries

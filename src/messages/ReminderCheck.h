@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+class ModuleLauncher;
+class QWidget;
+class TfrmFromXf10;
+
+// The main window's reminder check (Timer2): every 30 s, once started after the login,
+// P_Chk_Tishi tells whether the user has a pending reminder; the notification window is
+// created when one is pending and there is none yet, and closed when none is pending or
+// the check fails. The main connection is left as it is: a lost connection is reopened by
+// the statement that finds it lost and by the keep-alive, and a check that meets it ends
+// without touching the window.
+class ReminderCheck : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int IntervalMs = 30000;
+    static const QString PendingPicture;
+    static const QString ClearPicture;
+
+    // applicationWindow: what a double-click on the notification window restores.
+    ReminderCheck(ModuleLauncher &launcher, QWidget *applicationWindow, QObject *parent = nullptr);
+    // Closes the notification window, which saves its position.
+    ~ReminderCheck() override;
+
+    void start();
+    bool isActive() const { return Timer2.isActive(); }
+    // One check.
+    void Timer2Timer();
+
+    // The picture of the last check: Image\fxct1.PNG pending, Image\fxct2.PNG clear.
+    QString fImage;
+    TfrmFromXf10 *notificationWindow() const;
+
+private:
+    void showNotification();
+    void closeNotification();
+
+    ModuleLauncher &m_launcher;
+    QWidget *m_applicationWindow;
+    QTimer Timer2;
+    QPointer<TfrmFromXf10> m_window;
+};

@@ -1,0 +1,202 @@
+#include "U_FromXf10.h"
+
+#include "MessageQueries.h"
+#include "NotificationPlacement.h"
+#include "app/TiShiParams.h"
+#include "platform/AppError.h"
+#include "platform/Compositor.h"
+#include "platform/EventGuard.h"
+#include "platform/LogCategories.h"
+#include "platform/ProgramFolder.h"
+#include "shell/ModuleLauncher.h"
+
+#include <QBitmap>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QShowEvent>
+#include <QSoundEffect>
+#include <QUrl>
+#include <QWindow>
+
+
+const QString TfrmFromXf10::SoundFile = QStringLiteral("wav\\新消息.wav");
+
+TfrmFromXf10::TfrmFromXf10(ModuleLauncher &launcher, const QString &picturePath, QWidget *applicationWindow,
+                           Transparency transparency)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    , m_launcher(launcher)
+    , m_applicationWindow(applicationWindow)
+    , m_picturePath(picturePath)
+{
+    m_perPixel = transparency == Transparency::PerPixel
+                 || (transparency == Transparency::Auto && Compositor::isRunning());
+    FormCreate();
+}
+
+TfrmFromXf10::~TfrmFromXf10()
+{
+    FormDestroy();
+}
+
+void TfrmFromXf10::FormCreate()
+{
+    setObjectName(QStringLiteral("frmFromXf10"));
+    setWindowTitle(QStringLiteral("悬浮"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    // The main window's closing ends the program whether or not a reminder floats.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    setAttribute(Qt::WA_TranslucentBackground, m_perPixel);
+    setBackgroundRole(QPalette::Button);
+    resize(PlainSize);
+
+    m_timeCount = 0;
+    ShowImage(m_picturePath, 0);
+    tmr1.setObjectName(QStringLiteral("tmr1"));
+    tmr1.setInterval(FadeIntervalMs);
+    connect(&tmr1, &QTimer::timeout, this, &TfrmFromXf10::tmr1Timer);
+    tmr1.start();
+}
+
+bool TfrmFromXf10::ShowImage(const QString &path, int percent)
+{
+    if (percent < 0 || percent > 100)
+        percent = 100;
+    // percent × 2.55 rounded, in integers: 50 % gives 128, not the 127 of a binary 127.4999…
+    m_Blend.constantAlpha = static_cast<quint8>((percent * 255 + 50) / 100);
+    const QImage &picture = m_picture.picture(path);
+    if (picture.isNull())
+        return false;
+    setFixedSize(picture.size());
+    if (!m_perPixel && m_maskedPicture != picture.cacheKey()) {
+        // Without a compositor the picture's transparent pixels are cut away instead.
+        setMask(QBitmap::fromImage(picture.createAlphaMask()));
+        m_maskedPicture = picture.cacheKey();
+    }
+    update();
+    return true;
+}
+
+void TfrmFromXf10::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const QImage &picture = m_picture.picture(m_picturePath);
+    if (picture.isNull()) {
+        // No picture: a plain box, as the window is without one.
+        painter.fillRect(rect(), palette().button());
+        return;
+    }
+    painter.setOpacity(m_Blend.constantAlpha / 255.0);
+    painter.drawImage(0, 0, picture);
+}
+
+void TfrmFromXf10::tmr1Timer()
+{
+    tmr1.stop();
+    ++m_timeCount;
+    if (m_timeCount > FadeSteps)
+        return;
+    // A missing picture skips the step, which still counts.
+    ShowImage(m_picturePath, m_timeCount);
+    tmr1.start();
+}
+
+void TfrmFromXf10::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TfrmFromXf10::FormShow()
+{
+    TiShiParams &tiShi = tiShiParams();
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QRect workArea = screen ? screen->availableGeometry() : QRect();
+    const QPoint place = NotificationPlacement::place({tiShi.windowLeft, tiShi.windowTop}, workArea);
+    tiShi.windowLeft = place.x();
+    tiShi.windowTop = place.y();
+    move(place);
+    playSound();
+}
+
+void TfrmFromXf10::playSound()
+{
+    QString path;
+    try {
+        path = ProgramFolder::resolve(SoundFile);
+    } catch (const AppError &error) {
+        qCWarning(lcMessages).noquote() << "No sound:" << error.message();
+        return;
+    }
+    if (!QFileInfo(path).isFile())
+        return;
+    // Without a sound device the effect stays silent.
+    m_sound = new QSoundEffect(this);
+    m_sound->setSource(QUrl::fromLocalFile(path));
+    m_sound->play();
+}
+
+void TfrmFromXf10::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    // The window system moves the window with the mouse until the button is released;
+    // without a window manager that can, the window follows the mouse itself.
+    if (windowHandle() && windowHandle()->startSystemMove())
+        return;
+    m_dragging = true;
+    m_dragOffset = event->globalPosition().toPoint() - pos();
+}
+
+void TfrmFromXf10::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_dragging && event->buttons().testFlag(Qt::LeftButton))
+        move(event->globalPosition().toPoint() - m_dragOffset);
+}
+
+void TfrmFromXf10::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_dragging = false;
+}
+
+void TfrmFromXf10::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    m_dragging = false;
+    if (event->button() == Qt::LeftButton)
+        guarded(this, [this] { FormDblClick(); });
+}
+
+void TfrmFromXf10::FormDblClick()
+{
+    restoreApplication();
+    if (fkeyNo != 1)
+        return;
+    const TiShiParams &tiShi = tiShiParams();
+    m_launcher.InitDllEvt(MessageQueries::notificationModule(m_launcher.database(), tiShi.moduleFile.trimmed(),
+                                                              tiShi.moduleFormId));
+}
+
+void TfrmFromXf10::restoreApplication()
+{
+    if (!m_applicationWindow || !m_applicationWindow->isMinimized())
+        return;
+    m_applicationWindow->setWindowState((m_applicationWindow->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    m_applicationWindow->show();
+    m_applicationWindow->activateWindow();
+}
+
+void TfrmFromXf10::FormDestroy()
+{
+    TiShiParams &tiShi = tiShiParams();
+    tiShi.windowLeft = pos().x();
+    tiShi.windowTop = pos().y();
+    try {
+        SaveTiShiParam();
+    } catch (const AppError &error) {
+        qCWarning(lcMessages).noquote() << "The notification window's position is not saved:" << error.message();
+    }
+}

@@ -1,0 +1,9 @@
+# The operator desk: warning statements (rules and the read-only run), the desk's tiles,
+# counts from the worker, messages and confirmation, settings, the chart frame; on SQLite
+# and PostgreSQL.
+pv_add_qtest(NAME tst_warningstatement FIXTURES postgres
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/operatordesk/tst_warningstatement.cpp
+    LIBS pv_messages pv_testsupport)
+pv_add_qtest(NAME tst_operatordesk WIDGETS FIXTURES postgres
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/operatordesk/tst_operatordesk.cpp
+    LIBS pv_messages pv_testsupport)
