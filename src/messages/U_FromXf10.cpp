@@ -48,6 +48,8 @@ void TfrmFromXf10::FormCreate()
     setAttribute(Qt::WA_DeleteOnClose);
     // The main window's closing ends the program whether or not a reminder floats.
     setAttribute(Qt::WA_QuitOnClose, false);
+    // It floats up while the user types elsewhere: the keyboard stays where it is.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TranslucentBackground, m_perPixel);
     setBackgroundRole(QPalette::Button);
     resize(PlainSize);
