@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(input.size() == LinkRecord::Size, QString::number(input.size()));
         FUZZ_CHECK(length >= 0 && length <= LinkRecord::MaxTextLength, QString::number(length));
         FUZZ_CHECK(text == input.mid(5, length), QString::number(length));
-        CodePage::toUnicode(text).trimmed();
+        // What the workstation makes of the reply's text.
+        FUZZ_CHECK(!CodePage::toUnicode(text).isNull() || text.isEmpty(), QString::number(length));
         FUZZ_CHECK(LinkRecord::code(LinkRecord::request(code)) == code, QString::number(code));
     } catch (const AppError &) {
         FUZZ_CHECK(input.size() != LinkRecord::Size, QStringLiteral("a full record was refused"));
@@ -36,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(reply.mid(5 + text.size()).count('\0') == reply.size() - 5 - text.size(),
                    QStringLiteral("the fill is not zero"));
         try {
-            LinkRecord::reply(code, input.mid(4) + QByteArray(LinkRecord::MaxTextLength + 1, 'x'));
+            const QByteArray tooLong = input.mid(4) + QByteArray(LinkRecord::MaxTextLength + 1, 'x');
+            LinkRecord::reply(code, tooLong);
             fuzzFail("a reply text over 255 bytes is refused");
         } catch (const AppError &) {
         }

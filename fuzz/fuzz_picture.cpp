@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QStringList files = filesBelow(root);
     FUZZ_CHECK(files.size() == (written ? 1 : 0), files.join(u'\n'));
     // A null blob is no picture to write, not a failure to tell.
-    FUZZ_CHECK(messages == (written || picture.isNull() ? 0 : 1), QString::number(messages));
+    FUZZ_CHECK(messages == (written || row.value(0).isNull() ? 0 : 1), QString::number(messages));
     if (written) {
         FUZZ_CHECK(files.first().startsWith(QStringLiteral("program/")), files.first());
         QFile file(root + u'/' + files.first());

@@ -34,10 +34,11 @@ QByteArray byteOrderMark(const QByteArray &bytes)
     return {};
 }
 
+// The reader trims names, so a name written with blanks around it reads as its trimmed self.
 bool sameKey(const ProfileValue &entry, const QString &section, const QString &key)
 {
-    return entry.section.compare(section, Qt::CaseInsensitive) == 0
-        && entry.key.compare(key, Qt::CaseInsensitive) == 0;
+    return entry.section.compare(section.trimmed(), Qt::CaseInsensitive) == 0
+        && entry.key.compare(key.trimmed(), Qt::CaseInsensitive) == 0;
 }
 
 QList<ProfileValue> othersThan(const QList<ProfileValue> &entries, const QString &section, const QString &key)

@@ -12,6 +12,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -56,6 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             const QString target = ProgramFolder::resolveIn(programFolder, path);
             FUZZ_CHECK(target.startsWith(programFolder + u'/'), target);
             written << QDir(programFolder).relativeFilePath(target);
+            // As the updater's file set does: the folders exist before a file is written.
+            QDir().mkpath(QFileInfo(target).absolutePath());
             return target;
         });
     } catch (const AppError &error) {
