@@ -14,6 +14,7 @@
 #include <array>
 #include <cstring>
 #include <mutex>
+#include <vector>
 #include <optional>
 #include <string>
 
@@ -163,6 +164,15 @@ int toPluginAnswer(MessageAnswer answer)
     return PV_ANSWER_CANCEL;
 }
 
+// A new context, kept in a list that is never freed either, so that every context stays
+// reachable for the life of the process and a leak check tells them from lost memory.
+PvHost *newContext()
+{
+    static auto *contexts = new std::vector<PvHost *>;
+    contexts->push_back(new PvHost);
+    return contexts->back();
+}
+
 } // namespace
 
 PluginHost::PluginHost(const LoginContext &login, QMdiArea *mdiArea, QObject *messageReceiver, QObject *parent)
@@ -170,7 +180,7 @@ PluginHost::PluginHost(const LoginContext &login, QMdiArea *mdiArea, QObject *me
     , m_login(login)
     , m_mdiArea(mdiArea)
     , m_messageReceiver(messageReceiver)
-    , m_context(new PvHost) // never freed: see PvHost
+    , m_context(newContext()) // never freed: see PvHost
 {
     m_context->owner = this;
     PvHostInterface &functions = m_context->hostInterface;

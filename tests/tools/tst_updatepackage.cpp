@@ -54,6 +54,7 @@ void TestUpdatePackage::verify_data()
     QTest::newRow("file the manifest lists is missing") << "missing" << "缺少清单列出的";
     QTest::newRow("manifest without version") << "no version" << "没有写明版本号";
     QTest::newRow("manifest line that is no entry") << "garbled" << "无法识别";
+    QTest::newRow("manifest path with a control character") << "control" << "无法识别";
     QTest::newRow("two entries differing in case") << "case twins" << "两次含有";
 }
 
@@ -90,6 +91,9 @@ void TestUpdatePackage::verify()
         package.setManifestText(QByteArray(64, 'c') + "  palvenor\n");
     } else if (change == QLatin1String("garbled")) {
         package.setManifestText("version 1.1\nthis is not a file line\n");
+    } else if (change == QLatin1String("control")) {
+        // A line break of "\r\r\n" leaves '\r' at the end of each path.
+        package.setManifestText(package.manifestText().replace("\n", "\r\r\n"));
     } else if (change == QLatin1String("case twins")) {
         package.addFile(QStringLiteral("PALVENOR"), "twin");
     }

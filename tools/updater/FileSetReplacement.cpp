@@ -106,20 +106,22 @@ void FileSetReplacement::replace()
 {
     for (Item &item : m_items) {
         if (QFileInfo::exists(item.target)) {
-            if (::link(native(item.target).constData(), native(item.old).constData()) != 0) {
-                const QString reason = systemError();
-                rollBack();
-                throw UpdateError(QStringLiteral("无法替换 %1：%2").arg(item.target, reason));
-            }
+            if (::link(native(item.target).constData(), native(item.old).constData()) != 0)
+                failReplacing(item.target);
             item.keptOld = true;
         }
-        if (::rename(native(item.fresh).constData(), native(item.target).constData()) != 0) {
-            const QString reason = systemError();
-            rollBack();
-            throw UpdateError(QStringLiteral("无法替换 %1：%2").arg(item.target, reason));
-        }
+        if (::rename(native(item.fresh).constData(), native(item.target).constData()) != 0)
+            failReplacing(item.target);
         item.swapped = true;
     }
+}
+
+// target is a copy: rollBack() drops the items, the one that failed too.
+void FileSetReplacement::failReplacing(QString target)
+{
+    const QString reason = systemError();
+    rollBack();
+    throw UpdateError(QStringLiteral("无法替换 %1：%2").arg(target, reason));
 }
 
 void FileSetReplacement::commit()

@@ -42,6 +42,8 @@ private:
     };
 
     QString checkedTarget(const QString &relativePath) const;
+    // Puts the old set back and throws UpdateError naming target and the system's reason.
+    [[noreturn]] void failReplacing(QString target);
     void makeFolders(const QString &folder);
 
     QString m_folder;

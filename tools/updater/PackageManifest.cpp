@@ -23,7 +23,9 @@ QString PackageManifest::fileName()
 
 PackageManifest PackageManifest::parse(const QByteArray &text)
 {
-    static const QRegularExpression fileLine(QStringLiteral("^([0-9a-fA-F]{64}) [ *](.+)$"));
+    // No control characters in a path: a '\r' left at its end by a CRLF text would not
+    // write back as the same path, and no program file has one.
+    static const QRegularExpression fileLine(QStringLiteral("^([0-9a-fA-F]{64}) [ *]([^\\x00-\\x1f\\x7f]+)$"));
     PackageManifest manifest;
     const QList<QByteArray> lines = text.split('\n');
     for (qsizetype i = 0; i < lines.size(); ++i) {
