@@ -1,15 +1,20 @@
 // Start-up of the shell on the demo site as a user feels it, against a bare Qt main window
 // showing one label of Chinese text in the shell's font, started and measured the same way
-// on the same Xvfb display: the time from the start of the process to the login dialog, and
-// the time from the Enter that ends the login to the main window with its home page. The
-// password is typed after a pause of a second, as a person does, so work that the shell
-// does while the login dialog waits is not counted. Resident memory after the login too.
+// on the same Xvfb display: the time from the start of the process to a login dialog that
+// takes input (mapped, painted, with the keyboard focus), and the time from the Enter that
+// ends the login to the main window painted with its home page. Each figure ends when the
+// screen shows it: the bare window when its text is painted, the login dialog when its
+// login button is, the main window when the module tree of the home page is. The password
+// is typed after a pause of a second, as a person does, so work that the shell does while
+// the login dialog waits is not counted. Resident memory after the login too.
 #include "Desktop.h"
 #include "E2eSite.h"
+#include "ScreenProbe.h"
 #include "XvfbDisplay.h"
 #include "platform/ProfileFile.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -26,6 +31,15 @@ constexpr int SettleMs = 500;
 constexpr int ReadingPauseMs = 1000;
 constexpr double LoginTarget = 1.5;
 constexpr double MainWindowTarget = 1.0;
+constexpr int PaintTimeoutMs = 30000;
+
+// The bare window's label sits at the left of the screen's middle row.
+const QRect BareTextArea(0, 380, 400, 40);
+// The middle of the login button, in the dialog's client area.
+const QPoint LoginButtonCentre(533 + 96 + 112, 61 + 288 + 24);
+// Inside the home page's module tree, right of its item texts, where the module area shows
+// its background picture (never pure white) until the home page is painted.
+const QRect HomePageTreeArea(1280 - 80, 600, 16, 16);
 
 struct Sample
 {
@@ -54,13 +68,55 @@ void report(const char *what, const Desktop &desktop)
     std::fprintf(stderr, "bench_startup: %s; windows shown: %s\n", what, qPrintable(shown.join(QStringLiteral(", "))));
 }
 
+bool hasTextPixel(const QImage &image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) < 96)
+                return true;
+        }
+    }
+    return false;
+}
+
+bool isBlue(const QImage &pixel)
+{
+    return !pixel.isNull() && qBlue(pixel.pixel(0, 0)) > qRed(pixel.pixel(0, 0)) + 80;
+}
+
+bool isWhite(const QImage &image)
+{
+    if (image.isNull())
+        return false;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if ((image.pixel(x, y) & 0xffffffu) != 0xffffffu)
+                return false;
+        }
+    }
+    return true;
+}
+
+// Polls until the screen shows what `painted` looks for; false after the time-out.
+template<typename Check>
+bool waitUntil(Check painted)
+{
+    const QDeadlineTimer deadline(PaintTimeoutMs);
+    while (!painted()) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(PollMs);
+    }
+    return true;
+}
+
 void stop(QProcess &process)
 {
     process.kill();
     process.waitForFinished(5000);
 }
 
-Sample bareWindow(const Desktop &desktop, const QProcessEnvironment &environment)
+Sample bareWindow(const Desktop &desktop, const ScreenProbe &screen, const QProcessEnvironment &environment)
 {
     QProcess process;
     process.setProcessEnvironment(environment);
@@ -68,8 +124,9 @@ Sample bareWindow(const Desktop &desktop, const QProcessEnvironment &environment
     clock.start();
     process.start(QStringLiteral(PV_BINARY_DIR "/bench/bench_bare_window"), {});
     Sample sample;
-    if (desktop.waitForWindow(QStringLiteral("^PvBareWindow$"), 30000).isEmpty()) {
-        report("no bare window", desktop);
+    if (desktop.waitForWindow(QStringLiteral("^PvBareWindow$"), 30000).isEmpty()
+        || !waitUntil([&] { return hasTextPixel(screen.grab(BareTextArea)); })) {
+        report("no bare window with its text", desktop);
     } else {
         sample.startupMs = clock.elapsed();
         QTest::qWait(SettleMs);
@@ -79,7 +136,8 @@ Sample bareWindow(const Desktop &desktop, const QProcessEnvironment &environment
     return sample;
 }
 
-Sample shell(const Desktop &desktop, const QProcessEnvironment &environment, const E2eSite &site)
+Sample shell(const Desktop &desktop, const ScreenProbe &screen, const QProcessEnvironment &environment,
+             const E2eSite &site)
 {
     // Every run logs in as a workstation's first login does: no last user in TiShi.INI, so
     // the account box is empty and has the focus.
@@ -94,24 +152,28 @@ Sample shell(const Desktop &desktop, const QProcessEnvironment &environment, con
     process.start(site.program(), {});
     Sample sample;
     const QString login = desktop.waitForWindow(QStringLiteral("^登录$"), 30000);
-    if (login.isEmpty()) {
-        report("no login dialog", desktop);
+    const auto takesInput = [&] {
+        return screen.focusWindow() == login
+               && isBlue(screen.grab(QRect(screen.toScreen(login, LoginButtonCentre), QSize(1, 1))));
+    };
+    if (login.isEmpty() || !waitUntil(takesInput)) {
+        report("no login dialog that takes input", desktop);
     } else {
         const qint64 toLogin = clock.elapsed();
         QTest::qWait(ReadingPauseMs);
-        desktop.focus(login);
         desktop.type(QStringLiteral("LIXM"));
         desktop.key(QStringLiteral("Return"));
         desktop.type(QStringLiteral("Li@123"));
         clock.restart();
         desktop.key(QStringLiteral("Return"));
-        if (!desktop.waitForWindow(QStringLiteral("^企业管理软件 - \\[我的首页\\]$"), 30000).isEmpty()) {
+        if (!desktop.waitForWindow(QStringLiteral("^企业管理软件 - \\[我的首页\\]$"), 30000).isEmpty()
+            && waitUntil([&] { return isWhite(screen.grab(HomePageTreeArea)); })) {
             sample.startupMs = clock.elapsed();
             sample.toLoginMs = toLogin;
             QTest::qWait(SettleMs);
             sample.residentKiB = residentKiB(process.processId());
         } else {
-            report("no logged-in main window", desktop);
+            report("no logged-in main window painted with its home page", desktop);
         }
     }
     stop(process);
@@ -158,12 +220,17 @@ int main(int argc, char *argv[])
     }
     const QProcessEnvironment environment = display.environment();
     const Desktop desktop(environment, PollMs);
+    const ScreenProbe screen(environment.value(QStringLiteral("DISPLAY")));
+    if (!screen.isOpen()) {
+        std::fprintf(stderr, "bench_startup: cannot open the display\n");
+        return 1;
+    }
 
     QList<Sample> bare;
     QList<Sample> palvenor;
     for (int run = 0; run < Runs; ++run) {
-        bare.append(bareWindow(desktop, environment));
-        palvenor.append(shell(desktop, environment, site));
+        bare.append(bareWindow(desktop, screen, environment));
+        palvenor.append(shell(desktop, screen, environment, site));
     }
     QList<qint64> bareTimes, bareMemory, shellTimes, shellMemory;
     if (!collect(bare, bareTimes, bareMemory) || !collect(palvenor, shellTimes, shellMemory)) {
@@ -179,10 +246,10 @@ int main(int argc, char *argv[])
     const qint64 mainMs = median(shellTimes);
     const qint64 bareKiB = median(bareMemory);
     const qint64 shellKiB = median(shellMemory);
-    std::printf("startup: bare window with Chinese text %.0f ms, median of %d\n", bareMs, Runs);
-    std::printf("startup: start to the login dialog %lld ms, ratio %.2f (target <= %.1f)\n",
+    std::printf("startup: bare window painted with Chinese text %.0f ms, median of %d\n", bareMs, Runs);
+    std::printf("startup: start to a login dialog that takes input %lld ms, ratio %.2f (target <= %.1f)\n",
                 static_cast<long long>(loginMs), static_cast<double>(loginMs) / bareMs, LoginTarget);
-    std::printf("startup: Enter to the main window with its home page %lld ms, ratio %.2f (target <= %.1f)\n",
+    std::printf("startup: Enter to the main window painted with its home page %lld ms, ratio %.2f (target <= %.1f)\n",
                 static_cast<long long>(mainMs), static_cast<double>(mainMs) / bareMs, MainWindowTarget);
     std::printf("startup: resident memory after login %.1f MiB, bare window %.1f MiB, ratio %.2f\n",
                 static_cast<double>(shellKiB) / 1024.0, static_cast<double>(bareKiB) / 1024.0,
