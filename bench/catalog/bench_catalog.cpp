@@ -6,6 +6,7 @@
 // PostgreSQL: a server on 127.0.0.1 at PV_BENCH_PG_PORT with the test account
 // (scripts/bench starts one); a database is created for the run and dropped afterwards.
 
+#include "BenchPostgres.h"
 #include "BenchTiming.h"
 #include "data/Database.h"
 #include "data/DbFolder.h"
@@ -191,12 +192,6 @@ void measure(Database &db, const QString &label, QTextStream &out)
            items.baselineMs);
 }
 
-QString postgresString(const QString &port, const QString &database)
-{
-    return QStringLiteral("Provider=PostgreSQL;Host=127.0.0.1;Port=%1;Database=%2;User ID=palvenor;Password=palvenor-test")
-        .arg(port, database);
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -216,20 +211,7 @@ int main(int argc, char *argv[])
             measure(sqlite, QStringLiteral("sqlite"), out);
         }
 
-        const QString port = qEnvironmentVariable("PV_BENCH_PG_PORT");
-        if (port.isEmpty())
-            throw AppError(QStringLiteral("PV_BENCH_PG_PORT is not set (scripts/bench starts a PostgreSQL server)"));
-        const QString name = QStringLiteral("pvbench_%1").arg(QCoreApplication::applicationPid());
-        Database admin(postgresString(port, QStringLiteral("postgres")), QStringLiteral("admin"));
-        admin.open();
-        DbQuery::execute(admin, QStringLiteral("CREATE DATABASE ") + name + QStringLiteral(" ENCODING 'UTF8' TEMPLATE template0"));
-        {
-            Database postgres(postgresString(port, name), QStringLiteral("postgres"));
-            postgres.open();
-            SchemaInstaller::install(postgres);
-            measure(postgres, QStringLiteral("postgres"), out);
-        }
-        DbQuery::execute(admin, QStringLiteral("DROP DATABASE ") + name + QStringLiteral(" WITH (FORCE)"));
+        withBenchPostgres(QStringLiteral("pvbench_"), [&out](Database &postgres) { measure(postgres, QStringLiteral("postgres"), out); });
     } catch (const std::exception &error) {
         err << "bench_catalog: " << error.what() << '\n';
         return 1;

@@ -6,6 +6,7 @@
 //
 // PostgreSQL: a server on 127.0.0.1 at PV_BENCH_PG_PORT with the test account
 // (scripts/bench starts one); a database is created for the run and dropped afterwards.
+#include "BenchPostgres.h"
 #include "BenchTiming.h"
 
 #include "app/LoginContext.h"
@@ -13,11 +14,9 @@
 #include "data/DbFolder.h"
 #include "data/DbQuery.h"
 #include "data/MemTable.h"
-#include "data/SchemaInstaller.h"
 #include "messages/OperatorDesk.h"
 #include "messages/TaskTileColumn.h"
 #include "messages/WarningStatement.h"
-#include "platform/AppError.h"
 #include "shell/ModuleLauncher.h"
 
 #include <QApplication>
@@ -96,12 +95,6 @@ DeskTimes openDesk(BenchLauncher &launcher)
     return {shownMs, static_cast<double>(clock.nsecsElapsed()) / 1e6};
 }
 
-QString postgresString(const QString &port, const QString &database)
-{
-    return QStringLiteral("Provider=PostgreSQL;Host=127.0.0.1;Port=%1;Database=%2;User ID=palvenor;Password=palvenor-test")
-        .arg(port, database);
-}
-
 void measure(Database &db, QTextStream &out)
 {
     fill(db);
@@ -141,20 +134,7 @@ int main(int argc, char *argv[])
     QTextStream err(stderr);
     DbFolder::setPath(QStringLiteral(PV_SOURCE_DIR "/db"));
     try {
-        const QString port = qEnvironmentVariable("PV_BENCH_PG_PORT");
-        if (port.isEmpty())
-            throw AppError(QStringLiteral("PV_BENCH_PG_PORT is not set (scripts/bench starts a PostgreSQL server)"));
-        const QString name = QStringLiteral("pvbench_opdesk_%1").arg(QCoreApplication::applicationPid());
-        Database admin(postgresString(port, QStringLiteral("postgres")), QStringLiteral("admin"));
-        admin.open();
-        DbQuery::execute(admin, QStringLiteral("CREATE DATABASE ") + name + QStringLiteral(" ENCODING 'UTF8' TEMPLATE template0"));
-        {
-            Database postgres(postgresString(port, name), QStringLiteral("postgres"));
-            postgres.open();
-            SchemaInstaller::install(postgres);
-            measure(postgres, out);
-        }
-        DbQuery::execute(admin, QStringLiteral("DROP DATABASE ") + name + QStringLiteral(" WITH (FORCE)"));
+        withBenchPostgres(QStringLiteral("pvbench_opdesk_"), [&out](Database &postgres) { measure(postgres, out); });
     } catch (const std::exception &error) {
         err << "bench_opdesk: " << error.what() << '\n';
         return 1;
