@@ -2,6 +2,8 @@
 
 #include <QKeyEvent>
 #include <QPixmap>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 
 FlatPictureButton::FlatPictureButton(QWidget *parent)
     : QToolButton(parent)
@@ -10,8 +12,22 @@ FlatPictureButton::FlatPictureButton(QWidget *parent)
     setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
-    setStyleSheet(QStringLiteral("FlatPictureButton { background: transparent; border: 1px solid rgb(247, 248, 250); }"
-                                 "FlatPictureButton:hover, FlatPictureButton:focus { border-color: rgb(166, 202, 240); }"));
+}
+
+void FlatPictureButton::paintEvent(QPaintEvent *)
+{
+    // Drawn here rather than through a style sheet, which is parsed and polished again for
+    // every button: no panel, a thin frame that lights up under the pointer or the focus.
+    QStylePainter painter(this);
+    QStyleOptionToolButton option;
+    initStyleOption(&option);
+    const bool lit = option.state & (QStyle::State_MouseOver | QStyle::State_HasFocus);
+    option.state &= ~(QStyle::State_MouseOver | QStyle::State_Raised | QStyle::State_Sunken | QStyle::State_On
+                      | QStyle::State_HasFocus);
+    option.rect.adjust(1, 1, -1, -1);
+    painter.drawControl(QStyle::CE_ToolButtonLabel, option);
+    painter.setPen(lit ? QColor(166, 202, 240) : QColor(247, 248, 250));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void FlatPictureButton::setPictureFile(const QString &absolutePath)
