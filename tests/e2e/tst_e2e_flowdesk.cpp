@@ -168,6 +168,8 @@ void tst_E2eFlowDesk::administratorAddsAFlowGroup()
     m_desktop->key(QStringLiteral("space"));
     const QString input = m_desktop->waitForWindow(GroupInput);
     QVERIFY2(!input.isEmpty(), qPrintable(m_shell->output()));
+    // The caption, the order (last of the demo groups), past the system type to "是否显示"
+    // ticked; Enter saves without pictures.
     const QString caption = QStringLiteral("质检流程");
     m_desktop->focus(input);
     m_desktop->type(caption);
