@@ -82,7 +82,13 @@ AssignmentDialog::AssignmentDialog(ModuleLauncher &launcher, const AssignmentKin
     m_tv1->setFocus();
 }
 
-AssignmentDialog::~AssignmentDialog() = default;
+AssignmentDialog::~AssignmentDialog()
+{
+    // The grids ask their models while QWidget's destructor hides them, after the tables
+    // (members) are gone: the grids go first.
+    delete m_tv1;
+    delete m_tv2;
+}
 
 void AssignmentDialog::InitUserList()
 {

@@ -41,7 +41,12 @@ TfrmMsgList::TfrmMsgList(ModuleLauncher &launcher, QWidget *parent)
     FormCreate();
 }
 
-TfrmMsgList::~TfrmMsgList() = default;
+TfrmMsgList::~TfrmMsgList()
+{
+    // The grid's header reports its geometry while QWidget's destructor hides it, when
+    // this is no longer a TfrmMsgList: the grid goes first.
+    delete cxGrid1;
+}
 
 void TfrmMsgList::FormCreate()
 {
