@@ -85,7 +85,8 @@ AssignmentDialog::AssignmentDialog(ModuleLauncher &launcher, const AssignmentKin
 AssignmentDialog::~AssignmentDialog()
 {
     // The grids ask their models while QWidget's destructor hides them, after the tables
-    // (members) are gone: the grids go first.
+    // (members) are gone: the grids go first, without this dialog watching them.
+    m_tv1->viewport()->removeEventFilter(this);
     delete m_tv1;
     delete m_tv2;
 }

@@ -81,7 +81,12 @@ TFrmUserFHelp::TFrmUserFHelp(ModuleLauncher &launcher, QWidget *parent)
     m_userId->setFocus();
 }
 
-TFrmUserFHelp::~TFrmUserFHelp() = default;
+TFrmUserFHelp::~TFrmUserFHelp()
+{
+    // The grid asks its model while QWidget's destructor hides it, after the table (a
+    // member) is gone: the grid goes first.
+    delete m_tv1;
+}
 
 QString TFrmUserFHelp::UserID() const
 {
