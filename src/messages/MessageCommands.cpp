@@ -10,12 +10,8 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPointer>
 
 namespace {
-
-// The main window's reference to its one desk; cleared when the desk is freed.
-QPointer<TfrmOperatorDesk> operatorDesk;
 
 // The assignment dialogs: modal over the main window, freed when they close.
 void NUserFClick(TfrmMain &frmMain)
@@ -34,7 +30,8 @@ void NpurviewFClick(TfrmMain &frmMain)
 
 TfrmOperatorDesk *largbt_mydeskClick(TfrmMain &frmMain)
 {
-    if (operatorDesk) {
+    // The main window's one desk, if it has one: a closed desk is freed with its sub-window.
+    if (auto *operatorDesk = frmMain.mdiArea()->findChild<TfrmOperatorDesk *>()) {
         if (auto *subWindow = qobject_cast<QMdiSubWindow *>(operatorDesk->parentWidget()))
             frmMain.mdiArea()->setActiveSubWindow(subWindow);
         operatorDesk->focusFirstTile();
@@ -43,7 +40,6 @@ TfrmOperatorDesk *largbt_mydeskClick(TfrmMain &frmMain)
     auto *desk = new TfrmOperatorDesk(frmMain.launcher());
     QMdiSubWindow *subWindow = frmMain.mdiArea()->addSubWindow(desk);
     subWindow->setAttribute(Qt::WA_DeleteOnClose);
-    operatorDesk = desk;
     subWindow->showMaximized();
     desk->focusFirstTile();
     return desk;
