@@ -2,6 +2,7 @@
 
 #include <QDeadlineTimer>
 #include <QProcess>
+#include <QSet>
 #include <QTest>
 
 namespace {
@@ -75,8 +76,42 @@ void Desktop::focus(const QString &id) const
     run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), id});
 }
 
+// xdotool types a character the keymap lacks by binding it to a spare keycode for one
+// key press and unbinding it right after; on a loaded machine the shell reads the key
+// after the unbinding and the character is lost. Such characters are bound for good
+// first (the display runs with -noreset, so the keymap lasts).
+void Desktop::bindMissingCharacters(const QString &text) const
+{
+    const QStringList keymap = QString::fromUtf8(run(QStringLiteral("xmodmap"), {QStringLiteral("-pke")})).split(u'\n');
+    QStringList spareKeycodes;
+    QSet<QString> boundKeysyms;
+    for (const QString &line : keymap) {
+        const QStringList sides = line.split(u'=');
+        if (sides.size() != 2)
+            continue;
+        const QStringList keysyms = sides.at(1).split(u' ', Qt::SkipEmptyParts);
+        if (keysyms.isEmpty())
+            spareKeycodes.append(sides.at(0).section(u' ', 1, -1, QString::SectionSkipEmpty).trimmed());
+        for (const QString &keysym : keysyms)
+            boundKeysyms.insert(keysym);
+    }
+    QStringList bindings;
+    for (const char32_t character : text.toUcs4()) {
+        const QString keysym = u'U' + QString::number(quint32(character), 16).toUpper().rightJustified(4, u'0');
+        if (character < 0x80 || boundKeysyms.contains(keysym))
+            continue;
+        // One spare keycode is left for xdotool's own use.
+        QVERIFY2(spareKeycodes.size() > 1, "no spare keycode left to bind a character to");
+        bindings << QStringLiteral("-e") << QStringLiteral("keycode %1 = %2 %2").arg(spareKeycodes.takeLast(), keysym);
+        boundKeysyms.insert(keysym);
+    }
+    if (!bindings.isEmpty())
+        run(QStringLiteral("xmodmap"), bindings);
+}
+
 void Desktop::type(const QString &text) const
 {
+    bindMissingCharacters(text);
     run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QString::number(TypeDelayMs), text});
 }
 

@@ -38,6 +38,7 @@ public:
     static QRect boundingBox(const QImage &image, QRgb colour, const QRect &area = {});
 
 private:
+    void bindMissingCharacters(const QString &text) const;
     QByteArray run(const QString &program, const QStringList &arguments, int *exitCode = nullptr) const;
 
     QProcessEnvironment m_environment;
