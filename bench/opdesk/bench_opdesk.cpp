@@ -16,7 +16,7 @@
 #include "data/MemTable.h"
 #include "messages/OperatorDesk.h"
 #include "messages/TaskTileColumn.h"
-#include "messages/WarningStatement.h"
+#include "data/WarningStatement.h"
 #include "shell/ModuleLauncher.h"
 
 #include <QApplication>

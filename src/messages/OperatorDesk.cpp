@@ -6,8 +6,8 @@
 #include "U_MsgList.h"
 #include "U_MsgQr.h"
 #include "U_frameChart.h"
-#include "WarningCountWorker.h"
-#include "WarningStatement.h"
+#include "data/WarningCountWorker.h"
+#include "data/WarningStatement.h"
 
 #include "app/LoginContext.h"
 #include "data/Database.h"

@@ -4,7 +4,7 @@
 #include "data/DbError.h"
 #include "data/DbQuery.h"
 #include "messages/ChartSeries.h"
-#include "messages/WarningStatement.h"
+#include "data/WarningStatement.h"
 
 #include <QTest>
 
