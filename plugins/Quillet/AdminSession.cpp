@@ -60,3 +60,10 @@ bool AdminSession::confirm(const QString &text) const
 {
     return m_host.showMessage(text, QStringLiteral("警告信息!"), PV_ICON_WARNING, PV_BUTTONS_OK_CANCEL) == PV_ANSWER_OK;
 }
+
+bool AdminSession::askToSave(const QString &what) const
+{
+    return m_host.showMessage(what + QStringLiteral("的修改尚未保存，是否保存？"), InformationCaption, PV_ICON_QUESTION,
+                              PV_BUTTONS_YES_NO)
+        == PV_ANSWER_YES;
+}

@@ -32,6 +32,8 @@ public:
     void inform(const QString &text) const;
     void refuse(const QString &text) const;
     bool confirm(const QString &text) const;
+    // "<what>的修改尚未保存，是否保存？": true for yes.
+    bool askToSave(const QString &what) const;
 
 private:
     HostClient m_host;

@@ -102,15 +102,21 @@ void RoleAdminPage::connectActions()
     const auto guarded = [this](void (RoleAdminPage::*handler)()) {
         return [this, handler] { m_session.host().guarded([this, handler] { (this->*handler)(); }); };
     };
-    connect(m_roles, &QTableWidget::currentCellChanged, this, guarded(&RoleAdminPage::showRole));
+    connect(m_roles, &QTableWidget::currentCellChanged, this, guarded(&RoleAdminPage::roleChosen));
     connect(m_add, &QPushButton::clicked, this, guarded(&RoleAdminPage::addRole));
     connect(m_rename, &QPushButton::clicked, this, guarded(&RoleAdminPage::renameRole));
     connect(m_delete, &QPushButton::clicked, this, guarded(&RoleAdminPage::deleteRole));
     connect(m_save, &QPushButton::clicked, this, guarded(&RoleAdminPage::save));
+
+    const auto edited = [this] { m_edited = true; };
+    connect(m_members, &QListWidget::itemChanged, this, edited);
+    connect(m_rights->tree(), &QTreeWidget::itemChanged, this, edited);
 }
 
 void RoleAdminPage::reload()
 {
+    if (offerToSave())
+        return;
     const QString chosen = chosenRoleId();
     {
         const auto db = m_session.open();
@@ -147,9 +153,24 @@ void RoleAdminPage::fillRoles(const QString &chosenRoleId)
     showRole();
 }
 
+void RoleAdminPage::roleChosen()
+{
+    if (!offerToSave())
+        showRole();
+}
+
+bool RoleAdminPage::offerToSave()
+{
+    if (!m_edited || m_shownRoleId.isEmpty())
+        return false;
+    m_edited = false;
+    return m_session.askToSave(QStringLiteral("角色%1").arg(m_shownRoleId)) && saveShown();
+}
+
 void RoleAdminPage::showRole()
 {
     const QString roleId = chosenRoleId();
+    m_shownRoleId = roleId;
     const bool chosen = !roleId.isEmpty();
     for (QWidget *field : {static_cast<QWidget *>(m_members), static_cast<QWidget *>(m_rights),
                            static_cast<QWidget *>(m_rename), static_cast<QWidget *>(m_delete),
@@ -169,6 +190,7 @@ void RoleAdminPage::showRole()
         item->setCheckState(member ? Qt::Checked : Qt::Unchecked);
     }
     m_rights->setRights(rights);
+    m_edited = false;
 }
 
 QString RoleAdminPage::chosenRoleId() const
@@ -179,6 +201,7 @@ QString RoleAdminPage::chosenRoleId() const
 
 void RoleAdminPage::addRole()
 {
+    offerToSave();
     RoleDialog dialog(m_session, QString(), QString(), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
@@ -224,15 +247,21 @@ void RoleAdminPage::deleteRole()
         return;
     if (!m_session.write(QStringLiteral("Deleting the role %1").arg(roleId), [&](Database &db) { Q::deleteRole(db, roleId); }))
         return;
+    m_edited = false; // the edits of a role that is gone
     m_session.inform(QStringLiteral("删除成功！"));
     reload();
 }
 
 void RoleAdminPage::save()
 {
-    const QString roleId = chosenRoleId();
+    saveShown();
+}
+
+bool RoleAdminPage::saveShown()
+{
+    const QString roleId = m_shownRoleId;
     if (roleId.isEmpty())
-        return;
+        return false;
     QSet<QString> members;
     QSet<QString> offeredUsers;
     for (int i = 0; i < m_members->count(); ++i) {
@@ -246,7 +275,9 @@ void RoleAdminPage::save()
     const Q::Rights offered = m_rights->offered();
     if (!m_session.write(QStringLiteral("Saving the role %1").arg(roleId),
                          [&](Database &db) { Q::saveRole(db, roleId, members, offeredUsers, granted, offered); }))
-        return;
+        return false;
+    m_edited = false;
     m_session.inform(QStringLiteral("数据保存成功！"));
     reload();
+    return true;
 }

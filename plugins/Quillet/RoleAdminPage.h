@@ -12,7 +12,7 @@ class RightsTree;
 
 // The "角色" page: the roles of sy_role on the left; for the chosen one its members (every
 // account, checked when it belongs to the role) and its rights on the catalogue, saved
-// together by "保存". "新增角色", "修改名称" and "删除角色" (after a question; the role's
+// together by "保存" (or on the question asked before another role is shown). "新增角色", "修改名称" and "删除角色" (after a question; the role's
 // members and rights go with it).
 class RoleAdminPage : public QWidget
 {
@@ -29,6 +29,10 @@ private:
     void buildLayout();
     void connectActions();
     void fillRoles(const QString &chosenRoleId);
+    void roleChosen();
+    // Asks whether to save the edits of the shown role, if any, and saves them when told
+    // to. True when saved (the page is then read again).
+    bool offerToSave();
     void showRole();
     QString chosenRoleId() const;
 
@@ -36,9 +40,12 @@ private:
     void renameRole();
     void deleteRole();
     void save();
+    bool saveShown();
 
     AdminSession m_session;
     QList<PermissionAdminQueries::RoleRow> m_rows;
+    QString m_shownRoleId;
+    bool m_edited = false;
     QPushButton *m_add;
     QPushButton *m_rename;
     QPushButton *m_delete;

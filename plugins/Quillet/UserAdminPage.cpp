@@ -120,15 +120,23 @@ void UserAdminPage::connectActions()
     const auto guarded = [this](void (UserAdminPage::*handler)()) {
         return [this, handler] { m_session.host().guarded([this, handler] { (this->*handler)(); }); };
     };
-    connect(m_users, &QTableWidget::currentCellChanged, this, guarded(&UserAdminPage::showUser));
+    connect(m_users, &QTableWidget::currentCellChanged, this, guarded(&UserAdminPage::userChosen));
     connect(m_userName, &QLineEdit::returnPressed, this, guarded(&UserAdminPage::save));
     connect(m_add, &QPushButton::clicked, this, guarded(&UserAdminPage::addUser));
     connect(m_password, &QPushButton::clicked, this, guarded(&UserAdminPage::resetPassword));
     connect(m_save, &QPushButton::clicked, this, guarded(&UserAdminPage::save));
+
+    const auto edited = [this] { m_edited = true; };
+    connect(m_userName, &QLineEdit::textEdited, this, edited);
+    for (QCheckBox *box : {m_locked, m_superAdmin, m_canDesign})
+        connect(box, &QCheckBox::clicked, this, edited);
+    connect(m_rights->tree(), &QTreeWidget::itemChanged, this, edited);
 }
 
 void UserAdminPage::reload()
 {
+    if (offerToSave())
+        return;
     const QString chosen = chosenUserId();
     {
         const auto db = m_session.open();
@@ -159,6 +167,20 @@ void UserAdminPage::fillUsers(const QString &chosenUserId)
     showUser();
 }
 
+void UserAdminPage::userChosen()
+{
+    if (!offerToSave())
+        showUser();
+}
+
+bool UserAdminPage::offerToSave()
+{
+    if (!m_edited || m_shownUserId.isEmpty())
+        return false;
+    m_edited = false;
+    return m_session.askToSave(QStringLiteral("用户%1").arg(m_shownUserId)) && saveShown();
+}
+
 void UserAdminPage::showUser()
 {
     const int row = m_users->currentRow();
@@ -169,6 +191,7 @@ void UserAdminPage::showUser()
                            static_cast<QWidget *>(m_save)})
         field->setEnabled(chosen);
     const Q::UserRow user = chosen ? m_rows.at(row) : Q::UserRow{};
+    m_shownUserId = user.userId;
     m_userId->setText(user.userId);
     m_userName->setText(user.userName);
     m_locked->setChecked(user.locked);
@@ -176,10 +199,12 @@ void UserAdminPage::showUser()
     m_canDesign->setChecked(user.canDesign);
     if (!chosen) {
         m_rights->setRights({});
+        m_edited = false;
         return;
     }
     const auto db = m_session.open();
     m_rights->setRights(Q::rights(*db, Q::Holder::User, user.userId), Q::roleRightsOfUser(*db, user.userId));
+    m_edited = false;
 }
 
 QString UserAdminPage::chosenUserId() const
@@ -190,12 +215,13 @@ QString UserAdminPage::chosenUserId() const
 
 Q::UserRow UserAdminPage::editedUser() const
 {
-    return {chosenUserId(), m_userName->text().trimmed(), m_locked->isChecked(), m_superAdmin->isChecked(),
+    return {m_shownUserId, m_userName->text().trimmed(), m_locked->isChecked(), m_superAdmin->isChecked(),
             m_canDesign->isChecked()};
 }
 
 void UserAdminPage::addUser()
 {
+    offerToSave();
     NewUserDialog dialog(m_session, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
@@ -233,19 +259,26 @@ void UserAdminPage::resetPassword()
 
 void UserAdminPage::save()
 {
+    saveShown();
+}
+
+bool UserAdminPage::saveShown()
+{
     const Q::UserRow user = editedUser();
     if (user.userId.isEmpty())
-        return;
+        return false;
     const QString refusal = Q::administratorRefusal(user);
     if (!refusal.isEmpty()) {
         m_session.refuse(refusal);
-        return;
+        return false;
     }
     const Q::Rights granted = m_rights->granted();
     const Q::Rights offered = m_rights->offered();
     if (!m_session.write(QStringLiteral("Saving the user %1").arg(user.userId),
                          [&](Database &db) { Q::saveUser(db, user, granted, offered); }))
-        return;
+        return false;
+    m_edited = false;
     m_session.inform(QStringLiteral("数据保存成功！"));
     reload();
+    return true;
 }

@@ -14,8 +14,8 @@ class RightsTree;
 
 // The "用户" page: the accounts of SY_User on the left; for the chosen one its name, lock,
 // super administrator and design flags and its own rights on the catalogue (the rights it
-// has through roles named beside), saved together by "保存"; "新增用户" and "重置密码"
-// ask for the password twice.
+// has through roles named beside), saved together by "保存" (or on the question asked
+// before another account is shown); "新增用户" and "重置密码" ask for the password twice.
 class UserAdminPage : public QWidget
 {
     Q_OBJECT
@@ -31,6 +31,10 @@ private:
     void buildLayout();
     void connectActions();
     void fillUsers(const QString &chosenUserId);
+    void userChosen();
+    // Asks whether to save the edits of the shown account, if any, and saves them when told
+    // to. True when saved (the page is then read again).
+    bool offerToSave();
     void showUser();
     QString chosenUserId() const;
     PermissionAdminQueries::UserRow editedUser() const;
@@ -38,9 +42,12 @@ private:
     void addUser();
     void resetPassword();
     void save();
+    bool saveShown();
 
     AdminSession m_session;
     QList<PermissionAdminQueries::UserRow> m_rows;
+    QString m_shownUserId;
+    bool m_edited = false;
     QPushButton *m_add;
     QPushButton *m_password;
     QPushButton *m_save;

@@ -37,6 +37,8 @@
 #include <memory>
 #include <optional>
 
+Q_DECLARE_METATYPE(MessageAnswer)
+
 namespace {
 
 const QString FormCaption = QStringLiteral("权限控制");
@@ -73,6 +75,8 @@ void seedSite(Database &db)
     user(QStringLiteral("U2"), QStringLiteral("two"), QStringLiteral("李四"), 0);
     user(QStringLiteral("U3"), QStringLiteral("three"), QStringLiteral("王五"), 0);
     DbQuery::execute(db, QStringLiteral("insert into SY_Purview (UserID, ModuleID, ModuleSubID) values ('U1', 'QQ', '99')"));
+    DbQuery::execute(db, QStringLiteral("insert into sy_role (roleId, roleName) values ('R1', '销售组')"));
+    DbQuery::execute(db, QStringLiteral("insert into sy_role (roleId, roleName) values ('R2', '采购组')"));
 }
 
 // Inserts into SY_Purview and SY_User fail; on PostgreSQL the error quotes the whole row.
@@ -229,6 +233,9 @@ private slots:
     void roleMembersRightsAndDeletion();
     void failingWriteIsRolledBack_data() { TestDatabase::addBackendColumn(); }
     void failingWriteIsRolledBack();
+    void choosingAnotherUserOffersToSave_data();
+    void choosingAnotherUserOffersToSave();
+    void choosingAnotherRoleOffersToSave();
 
 private:
     void startSite(DbBackend backend);
@@ -536,10 +543,55 @@ void tst_PermissionAdmin::failingWriteIsRolledBack()
         click(dialog, "ok");
     });
     click(m_form, "addUser");
-    QCOMPARE(m_messages->texts(), (QStringList{NotSaved, NotSaved}));
+    // The edits that were not saved are still there: the page offers them again (declined).
+    QCOMPARE(m_messages->texts(), (QStringList{NotSaved, QStringLiteral("用户U1的修改尚未保存，是否保存？"), NotSaved}));
     QCOMPARE(rowCount(db, QStringLiteral("SY_User"), QStringLiteral("UserID"), QStringLiteral("u09")), 0);
     QVERIFY(logs.textOf(QStringLiteral("palvenor.admin")).contains(QStringLiteral("Adding the user u09 failed:")));
     QVERIFY(!logs.allText().contains(hashOf(QStringLiteral("s3cret")), Qt::CaseInsensitive));
+}
+
+void tst_PermissionAdmin::choosingAnotherUserOffersToSave_data()
+{
+    QTest::addColumn<MessageAnswer>("answer");
+    QTest::addColumn<QString>("nameAfter");
+    QTest::newRow("yes") << MessageAnswer::Yes << QStringLiteral("张三X");
+    QTest::newRow("no") << MessageAnswer::No << QStringLiteral("张三");
+}
+
+void tst_PermissionAdmin::choosingAnotherUserOffersToSave()
+{
+    QFETCH(MessageAnswer, answer);
+    QFETCH(QString, nameAfter);
+    startSite(DbBackend::Sqlite);
+    QVERIFY(openForm(QStringLiteral("ADMIN")));
+    auto *users = child<QTableWidget>("userPage", "users");
+    choose(users, QStringLiteral("U1"));
+    QTest::keyClicks(child<QLineEdit>("userPage", "userName"), QStringLiteral("X"));
+    m_messages->enqueue(answer);
+
+    choose(users, QStringLiteral("U2"));
+
+    QCOMPARE(m_messages->texts().constFirst(), QStringLiteral("用户U1的修改尚未保存，是否保存？"));
+    QCOMPARE(loginName(m_site->db(), QStringLiteral("U1"), QStringLiteral("one")), nameAfter);
+    QCOMPARE(child<QLabel>("userPage", "userId")->text(), QStringLiteral("U2"));
+    QCOMPARE(child<QLineEdit>("userPage", "userName")->text(), QStringLiteral("李四"));
+}
+
+void tst_PermissionAdmin::choosingAnotherRoleOffersToSave()
+{
+    startSite(DbBackend::Sqlite);
+    QVERIFY(openForm(QStringLiteral("ADMIN")));
+    m_form->findChild<QTabWidget *>(QStringLiteral("pages"))->setCurrentIndex(1);
+    auto *roles = child<QTableWidget>("rolePage", "roles");
+    choose(roles, QStringLiteral("R1"));
+    child<QListWidget>("rolePage", "members")->findItems(QStringLiteral("U3 "), Qt::MatchStartsWith).constFirst()->setCheckState(Qt::Checked);
+    m_messages->enqueue(MessageAnswer::Yes);
+
+    m_form->findChild<QTabWidget *>(QStringLiteral("pages"))->setCurrentIndex(0);
+    m_form->findChild<QTabWidget *>(QStringLiteral("pages"))->setCurrentIndex(1);
+
+    QCOMPARE(m_messages->texts(), (QStringList{QStringLiteral("角色R1的修改尚未保存，是否保存？"), Saved}));
+    QCOMPARE(catalogueKeys(m_site->db(), QStringLiteral("U3")), (QStringList{"KC01", "XS01", "XS02"}));
 }
 
 QTEST_MAIN(tst_PermissionAdmin)
