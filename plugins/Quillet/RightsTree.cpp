@@ -1,6 +1,7 @@
 #include "RightsTree.h"
 
 #include <QHeaderView>
+#include <QScopedValueRollback>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTreeWidget>
@@ -65,6 +66,14 @@ RightsTree::RightsTree(bool showRoleGrants, QWidget *parent)
     setFocusProxy(m_tree);
 
     connect(m_filter, &QLineEdit::textChanged, this, &RightsTree::applyFilter);
+    connect(m_tree, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *item, int column) {
+        if (m_following || column != NameColumn)
+            return;
+        const QScopedValueRollback following(m_following, true);
+        if (!item->parent())
+            checkShownForms(item);
+        followForms(item->parent() ? item->parent() : item);
+    });
 }
 
 void RightsTree::setCatalogue(const QList<CatalogueRow> &rows)
@@ -75,7 +84,7 @@ void RightsTree::setCatalogue(const QList<CatalogueRow> &rows)
         if (!system || system->data(NameColumn, ModuleIdRole).toString() != row.moduleId) {
             system = new QTreeWidgetItem(m_tree, {row.systemName.isEmpty() ? row.moduleId : row.systemName, row.moduleId});
             system->setData(NameColumn, ModuleIdRole, row.moduleId);
-            system->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsAutoTristate);
+            system->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
             system->setCheckState(NameColumn, Qt::Unchecked);
         }
         const QString name = row.valid ? row.formName : row.formName + QStringLiteral("（未启用）");
@@ -113,6 +122,32 @@ Rights RightsTree::offered() const
     Rights rights;
     forEachForm([&](const QTreeWidgetItem *form) { rights.insert(keyOf(form)); });
     return rights;
+}
+
+void RightsTree::checkShownForms(QTreeWidgetItem *system)
+{
+    const Qt::CheckState state = system->checkState(NameColumn);
+    if (state == Qt::PartiallyChecked)
+        return;
+    for (int i = 0; i < system->childCount(); ++i) {
+        if (!system->child(i)->isHidden())
+            system->child(i)->setCheckState(NameColumn, state);
+    }
+}
+
+void RightsTree::followForms(QTreeWidgetItem *system)
+{
+    int checked = 0;
+    for (int i = 0; i < system->childCount(); ++i) {
+        if (system->child(i)->checkState(NameColumn) == Qt::Checked)
+            ++checked;
+    }
+    Qt::CheckState state = Qt::PartiallyChecked;
+    if (checked == 0)
+        state = Qt::Unchecked;
+    else if (checked == system->childCount())
+        state = Qt::Checked;
+    system->setCheckState(NameColumn, state);
 }
 
 void RightsTree::applyFilter(const QString &text)

@@ -10,7 +10,7 @@ class QTreeWidgetItem;
 
 // The catalogue as a tree of systems and their forms with check boxes: a form's box is
 // the right on it, a system's box (partly checked when some of its forms are) checks or
-// clears all its forms. The filter box keeps the forms whose name or id holds the text
+// clears all its forms that the filter shows. The filter box keeps the forms whose name or id holds the text
 // (all forms of a system whose name or id holds it). Optionally a column names the roles
 // through which the holder has a form as well.
 class RightsTree : public QWidget
@@ -32,8 +32,12 @@ public:
 
 private:
     void applyFilter(const QString &text);
+    void checkShownForms(QTreeWidgetItem *system);
+    // The system's box as its forms' boxes are: all, some or none checked.
+    void followForms(QTreeWidgetItem *system);
     template<typename Visit> void forEachForm(Visit visit) const;
 
     QLineEdit *m_filter;
     QTreeWidget *m_tree;
+    bool m_following = false;
 };

@@ -443,22 +443,37 @@ void tst_PermissionAdmin::filterKeepsMatchingForms_data()
 {
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QStringList>("shown");
-    QTest::newRow("form name") << QStringLiteral("订单") << QStringList{"CG01", "XS01"};
-    QTest::newRow("system name") << QStringLiteral("库存") << QStringList{"KC01"};
-    QTest::newRow("form id") << QStringLiteral("03") << QStringList{"XS03"};
-    QTest::newRow("nothing") << QStringLiteral("不存在") << QStringList{};
-    QTest::newRow("blank") << QStringLiteral(" ") << QStringList{"CG01", "KC01", "XS01", "XS02", "XS03", "ZZ01"};
+    QTest::addColumn<QStringList>("checkedBySystem"); // when the system XS is checked
+    QTest::addColumn<Qt::CheckState>("systemState");
+    QTest::newRow("form name") << QStringLiteral("订单") << QStringList{"CG01", "XS01"} << QStringList{"XS01"}
+                               << Qt::PartiallyChecked;
+    QTest::newRow("system name") << QStringLiteral("库存") << QStringList{"KC01"} << QStringList{} << Qt::Unchecked;
+    QTest::newRow("form id") << QStringLiteral("03") << QStringList{"XS03"} << QStringList{"XS03"} << Qt::PartiallyChecked;
+    QTest::newRow("nothing") << QStringLiteral("不存在") << QStringList{} << QStringList{} << Qt::Unchecked;
+    QTest::newRow("blank") << QStringLiteral(" ") << QStringList{"CG01", "KC01", "XS01", "XS02", "XS03", "ZZ01"}
+                           << QStringList{"XS01", "XS02", "XS03"} << Qt::Checked;
 }
 
 void tst_PermissionAdmin::filterKeepsMatchingForms()
 {
     QFETCH(QString, filter);
     QFETCH(QStringList, shown);
+    QFETCH(QStringList, checkedBySystem);
+    QFETCH(Qt::CheckState, systemState);
     startSite(DbBackend::Sqlite);
     QVERIFY(openForm(QStringLiteral("ADMIN")));
-    auto *tree = child<QTreeWidget>("rolePage", "rightsTree");
-    child<QLineEdit>("rolePage", "rightsFilter")->setText(filter);
+    choose(child<QTableWidget>("userPage", "users"), QStringLiteral("U3"));
+    auto *tree = child<QTreeWidget>("userPage", "rightsTree");
+    child<QLineEdit>("userPage", "rightsFilter")->setText(filter);
     QCOMPARE(formKeys(tree, false), shown);
+
+    // Selecting all forms of a system selects those the filter shows.
+    QTreeWidgetItem *system = systemItem(tree, QStringLiteral("XS"));
+    system->setCheckState(0, Qt::Checked);
+    QCOMPARE(formKeys(tree, true), checkedBySystem);
+    QCOMPARE(system->checkState(0), systemState);
+    system->setCheckState(0, Qt::Unchecked);
+    QCOMPARE(formKeys(tree, true), QStringList());
 }
 
 void tst_PermissionAdmin::roleMembersRightsAndDeletion()
