@@ -189,9 +189,25 @@ void pickFirstModule(QWidget &picker)
             button->click();
 }
 
+// Accepts the file dialog that the button opens with the file chosen.
+void chooseFile(QPushButton *button, const QString &file)
+{
+    bool seen = false;
+    onModal(
+        [file](QWidget &modal) {
+            auto *files = qobject_cast<QFileDialog *>(&modal);
+            QVERIFY(files);
+            files->selectFile(file);
+            QMetaObject::invokeMethod(files, "accept");
+        },
+        &seen);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(seen);
+}
+
 // Moves flow_bit_1 by mouse and keys, widens it, adds flow_bit_2, links it to the first
-// module and gives it a picture.
-void designChart(QWidget &designer, const QString &pictureFile)
+// module and gives it a bitmap, and adds a picture from a PNG file.
+void designChart(QWidget &designer, const QString &bitmapFile, const QString &pngFile)
 {
     QWidget *canvas = child<QWidget>(&designer, QStringLiteral("canvas"));
     QToolButton *bit1 = canvasButton(designer, QStringLiteral("flow_bit_1"));
@@ -223,23 +239,19 @@ void designChart(QWidget &designer, const QString &pictureFile)
     QVERIFY(pickerSeen);
     QToolButton *bit2 = canvasButton(designer, QStringLiteral("flow_bit_2"));
     QCOMPARE(bit2->text(), QStringLiteral("销售订单"));
-    bool fileDialogSeen = false;
-    onModal(
-        [pictureFile](QWidget &modal) {
-            auto *files = qobject_cast<QFileDialog *>(&modal);
-            QVERIFY(files);
-            files->selectFile(pictureFile);
-            QMetaObject::invokeMethod(files, "accept");
-        },
-        &fileDialogSeen);
-    QTest::mouseClick(child<QPushButton>(&designer, QStringLiteral("choosePicture")), Qt::LeftButton);
-    QVERIFY(fileDialogSeen);
+    chooseFile(child<QPushButton>(&designer, QStringLiteral("choosePicture")), bitmapFile);
     QVERIFY(!bit2->icon().isNull());
 
     // Tab goes from item to item, round to the first.
     canvas->setFocus();
     QTest::keyClick(canvas, Qt::Key_Tab);
     QCOMPARE(child<QLabel>(&designer, QStringLiteral("itemName"))->text(), QStringLiteral("flow_bit_1"));
+
+    chooseFile(child<QPushButton>(&designer, QStringLiteral("addPicture")), pngFile);
+    QCOMPARE(child<QLabel>(&designer, QStringLiteral("itemName"))->text(), QStringLiteral("flow_pic_1"));
+    auto *picture = canvas->findChild<QLabel *>(QStringLiteral("flow_pic_1"), Qt::FindDirectChildrenOnly);
+    QVERIFY(picture && picture->isVisible());
+    QCOMPARE(picture->geometry(), QRect(20, 20, 40, 30));
 }
 
 QStringList chartRowsAsTheDeskReads(DesignSite &site, const QString &groupId)
@@ -273,17 +285,23 @@ private slots:
     void escapeLeavesRowsUnchanged();
     void failingSaveRollsBack_data() { TestDatabase::addBackendColumn(); }
     void failingSaveRollsBack();
+    void refusesUserWhoIsNoSuperAdministrator_data() { TestDatabase::addBackendColumn(); }
+    void refusesUserWhoIsNoSuperAdministrator();
 };
 
 void tst_vennick::designsAndSaves()
 {
     QFETCH(DbBackend, backend);
     DesignSite site(backend);
-    const QString pictureFile = site.folder.filePath(QStringLiteral("客户.bmp"));
-    QFile picture(pictureFile);
+    const QString bitmapFile = site.folder.filePath(QStringLiteral("客户.bmp"));
+    QFile picture(bitmapFile);
     QVERIFY(picture.open(QIODevice::WriteOnly));
     picture.write(bitmap(Qt::darkCyan));
     picture.close();
+    const QString pngFile = site.folder.filePath(QStringLiteral("arrow.png"));
+    QImage arrow(40, 30, QImage::Format_RGB32);
+    arrow.fill(Qt::red);
+    QVERIFY(arrow.save(pngFile));
     auto desk = site.openDesk(QStringLiteral("fg001"));
     const QStringList otherGroup = chartRowsAsTheDeskReads(site, QStringLiteral("fg002"));
 
@@ -292,7 +310,7 @@ void tst_vennick::designsAndSaves()
     onModal(
         [&](QWidget &designer) {
             QCOMPARE(designer.windowTitle(), QStringLiteral("流程设计 - 销售流程 fg001"));
-            designChart(designer, pictureFile);
+            designChart(designer, bitmapFile, pngFile);
             designer.activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(&designer));
             QTest::keyClick(&designer, Qt::Key_S, Qt::ControlModifier);
@@ -305,12 +323,19 @@ void tst_vennick::designsAndSaves()
 
     QCOMPARE(chartRowsAsTheDeskReads(site, QStringLiteral("fg001")),
              (QStringList{QStringLiteral("flow_bit_1|Customers|251,70,90,66|M01S02|"),
-                          QStringLiteral("flow_bit_2|销售订单|32,32,73,65|M01S01|image\\flow\\客户.bmp")}));
+                          QStringLiteral("flow_bit_2|销售订单|32,32,73,65|M01S01|image\\flow\\客户.bmp"),
+                          QStringLiteral("flow_pic_1||20,20,40,30||image\\flow\\arrow.jpg")}));
     QCOMPARE(chartRowsAsTheDeskReads(site, QStringLiteral("fg002")), otherGroup);
     QSqlQuery stored = DbQuery::run(site.test.db(), QStringLiteral("select Pic1 from sy_flowGroup_ctrls"
                                                                    " where groupId = 'fg001' and itemName = 'flow_bit_2'"));
     QVERIFY(stored.next());
     QCOMPARE(stored.value(0).toByteArray(), bitmap(Qt::darkCyan));
+    // A PNG picture is stored as the JPEG picture its name says.
+    stored = DbQuery::run(site.test.db(), QStringLiteral("select Pic1, itemType from sy_flowGroup_ctrls"
+                                                         " where groupId = 'fg001' and itemName = 'flow_pic_1'"));
+    QVERIFY(stored.next());
+    QVERIFY(!QImage::fromData(stored.value(0).toByteArray(), "JPG").isNull());
+    QCOMPARE(stored.value(1).toString().trimmed(), QStringLiteral("TImage"));
 
     // The desk read the chart again: the new button shows its picture and opens its module.
     auto *bit2 = desk->findChild<QToolButton *>(QStringLiteral("flow_bit_2"));
@@ -319,6 +344,10 @@ void tst_vennick::designsAndSaves()
     QCOMPARE(bit2->geometry(), QRect(32, 32, 73, 65));
     QVERIFY(!bit2->icon().isNull());
     QCOMPARE(desk->findChild<QToolButton *>(QStringLiteral("flow_bit_1"))->geometry(), QRect(251, 70, 90, 66));
+    auto *deskPicture = desk->canvas()->findChild<QLabel *>(QStringLiteral("flow_pic_1"));
+    QVERIFY(deskPicture && !deskPicture->isHidden());
+    QCOMPARE(deskPicture->geometry(), QRect(20, 20, 40, 30));
+    QVERIFY(!deskPicture->pixmap().isNull());
     QTest::mouseClick(bit2, Qt::LeftButton);
     QCOMPARE(site.launcher.launches.size(), 1);
     QCOMPARE(site.launcher.launches.at(0).values.formName, QStringLiteral("销售订单"));
@@ -386,6 +415,20 @@ void tst_vennick::failingSaveRollsBack()
     QVERIFY2(log.textOf(QStringLiteral("palvenor.desks")).contains(QStringLiteral("refused by the test")),
              qPrintable(log.allText()));
     QCOMPARE(site.chart(), before);
+}
+
+void tst_vennick::refusesUserWhoIsNoSuperAdministrator()
+{
+    QFETCH(DbBackend, backend);
+    DesignSite site(backend);
+    // The desk was told otherwise; the library asks the database itself.
+    site.exec(QStringLiteral("update SY_User set super_admin = 0 where UserID = 'ADMIN'"));
+    auto desk = site.openDesk(QStringLiteral("fg001"));
+
+    MessageRecorder messages;
+    openDesigner(*desk);
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("对不起，您没有此模块的权限!")});
+    QVERIFY(!QApplication::activeModalWidget());
 }
 
 QTEST_MAIN(tst_vennick)
