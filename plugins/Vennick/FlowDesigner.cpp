@@ -80,6 +80,10 @@ FlowDesigner::FlowDesigner(Database &db, const HostClient &host, const QString &
     auto *toolbar = new QHBoxLayout;
     for (QPushButton *button : {m_addButton, m_addPicture, m_remove})
         toolbar->addWidget(button);
+    toolbar->addSpacing(12);
+    toolbar->addWidget(new QLabel(QStringLiteral("拖动移动，拖动右下角改变大小；方向键移动，Shift+方向键改变大小，"
+                                                 "Tab 切换，Delete 删除，Ctrl+S 保存，Esc 取消"),
+                                  this));
     toolbar->addStretch();
     toolbar->addWidget(m_save);
     toolbar->addWidget(m_cancel);
@@ -131,10 +135,10 @@ QWidget *FlowDesigner::buildCanvas()
     QLabel *strip = FlowChart::createStrip(m_canvas);
     strip->setGeometry(FlowChart::layoutFor(CanvasSize).strip);
     strip->lower();
-    QList<QToolButton *> buttons;
+    // Made in the desk's order: pictures go beneath the design button, and so beneath the pool.
+    QList<QToolButton *> buttons{FlowChart::createDesignButton(m_canvas)};
     for (int n = 1; n <= FlowChart::ButtonCount; ++n)
         buttons.append(FlowChart::createPoolButton(m_canvas, FlowChart::buttonName(n)));
-    buttons.append(FlowChart::createDesignButton(m_canvas));
     for (QToolButton *button : std::as_const(buttons)) {
         button->setFocusPolicy(Qt::NoFocus);
         button->installEventFilter(this);

@@ -252,6 +252,8 @@ void designChart(QWidget &designer, const QString &bitmapFile, const QString &pn
     auto *picture = canvas->findChild<QLabel *>(QStringLiteral("flow_pic_1"), Qt::FindDirectChildrenOnly);
     QVERIFY(picture && picture->isVisible());
     QCOMPARE(picture->geometry(), QRect(20, 20, 40, 30));
+    // Beneath the buttons, as on the desk.
+    QVERIFY(canvas->children().indexOf(picture) < canvas->children().indexOf(canvasButton(designer, QStringLiteral("flow_bit_1"))));
 }
 
 QStringList chartRowsAsTheDeskReads(DesignSite &site, const QString &groupId)
