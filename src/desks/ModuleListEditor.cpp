@@ -71,9 +71,9 @@ ModuleListEditor::ModuleListEditor(ModuleLauncher &launcher, const QString &capt
     m_gridView->setTabKeyNavigation(false);
     m_gridView->installEventFilter(this);
     m_gridModel = new MemTableGrid(m_list,
-                                   {{QStringLiteral("order_Idx"), QStringLiteral("序号"), true},
-                                    {QStringLiteral("formName"), QStringLiteral("模块名称"), false},
-                                    {QStringLiteral("custom_caption"), QStringLiteral("自定义名称"), true}},
+                                   {{.field = QStringLiteral("order_Idx"), .caption = QStringLiteral("序号"), .editable = true},
+                                    {.field = QStringLiteral("formName"), .caption = QStringLiteral("模块名称")},
+                                    {.field = QStringLiteral("custom_caption"), .caption = QStringLiteral("自定义名称"), .editable = true}},
                                    this);
     m_gridModel->attach(*m_gridView);
 

@@ -1,10 +1,10 @@
 #include "U_FlowGroupList.h"
 
 #include "FlowGroupQueries.h"
-#include "GridColumnModel.h"
 #include "U_FlowGroupInput.h"
 
 #include "data/QueryHelpers.h"
+#include "data/widgets/MemTableGrid.h"
 #include "platform/AppError.h"
 #include "platform/EventGuard.h"
 #include "platform/LogCategories.h"
@@ -12,7 +12,6 @@
 #include "shell/ModuleLauncher.h"
 
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPushButton>
 #include <QShowEvent>
@@ -25,7 +24,7 @@ namespace {
 
 const QString Caption = QStringLiteral("提示信息");
 
-QList<GridColumnModel::Column> listColumns()
+QList<GridColumn> listColumns()
 {
     return {
         {QStringLiteral("OrderIdx"), QStringLiteral("序号")},
@@ -34,8 +33,8 @@ QList<GridColumnModel::Column> listColumns()
         {QStringLiteral("flowCaption"), QStringLiteral("名称")},
         {QStringLiteral("normalPicName"), QStringLiteral("默认图片名称")},
         {QStringLiteral("hotPicName"), QStringLiteral("选择图片名称")},
-        {QStringLiteral("Visible"), QStringLiteral("是否显示"), true},
-        {QStringLiteral("valid"), QStringLiteral("是否停用"), true},
+        {.field = QStringLiteral("Visible"), .caption = QStringLiteral("是否显示"), .check = true},
+        {.field = QStringLiteral("valid"), .caption = QStringLiteral("是否停用"), .check = true, .hidden = true},
     };
 }
 
@@ -44,7 +43,7 @@ QList<GridColumnModel::Column> listColumns()
 TfrmFlowGroupList::TfrmFlowGroupList(ModuleLauncher &launcher, QWidget *parent)
     : QDialog(parent)
     , m_launcher(launcher)
-    , m_model(new GridColumnModel(m_groups, listColumns(), this))
+    , m_model(new MemTableGrid(m_groups, listColumns(), this))
     , m_grid(new QTableView(this))
 {
     setWindowTitle(QStringLiteral("流程组列表"));
@@ -62,15 +61,12 @@ TfrmFlowGroupList::TfrmFlowGroupList(ModuleLauncher &launcher, QWidget *parent)
 
     // FormCreate: the grid fills the window below the toolbar.
     m_grid->setObjectName(QStringLiteral("grid"));
-    m_grid->setModel(m_model);
+    m_model->attach(*m_grid);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     // Tab leaves the read-only grid for the buttons; the arrows move in it.
     m_grid->setTabKeyNavigation(false);
-    m_grid->setColumnHidden(m_model->columnOf(QStringLiteral("valid")), true);
-    m_grid->verticalHeader()->hide();
-    m_grid->horizontalHeader()->setStretchLastSection(true);
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) { m_groups.setRecNo(current.row() + 1); });
 

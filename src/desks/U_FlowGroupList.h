@@ -4,7 +4,7 @@
 
 #include <QDialog>
 
-class GridColumnModel;
+class MemTableGrid;
 class ModuleLauncher;
 class QHBoxLayout;
 class QPushButton;
@@ -45,6 +45,6 @@ private:
 
     ModuleLauncher &m_launcher;
     MemTable m_groups;
-    GridColumnModel *m_model = nullptr;
+    MemTableGrid *m_model = nullptr;
     QTableView *m_grid = nullptr;
 };

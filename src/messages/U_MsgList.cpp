@@ -1,9 +1,9 @@
 #include "U_MsgList.h"
 
-#include "GridColumns.h"
 #include "MessageQueries.h"
 #include "app/LoginContext.h"
 #include "data/MemTable.h"
+#include "data/widgets/MemTableGrid.h"
 #include "data/QueryHelpers.h"
 #include "platform/EventGuard.h"
 #include "shell/ModuleLauncher.h"
@@ -78,13 +78,13 @@ void TfrmMsgList::FormCreate()
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
     cxGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     cxGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    cxGrid1->verticalHeader()->hide();
-    m_columns = new GridColumns(*m_messages,
+    m_columns = new MemTableGrid(*m_messages,
                                 {{TimeField, QStringLiteral("消息时间"), 164},
                                  {QStringLiteral("fillUserName"), QStringLiteral("发起者"), 148},
                                  {QStringLiteral("msg"), QStringLiteral("消息标题"), 315},
                                  {QStringLiteral("dealstatus"), QStringLiteral("状态"), 136}},
-                                *cxGrid1);
+                                this);
+    m_columns->attach(*cxGrid1);
     layout->addWidget(cxGrid1, 1);
 
     footerCount = new QLabel(this);
@@ -143,7 +143,7 @@ void TfrmMsgList::updateFooter()
 {
     footerCount->setText(QString::number(m_messages->recordCount()));
     // Under the time column, as a grid footer shows its count.
-    const int column = m_columns->viewColumn(TimeField);
+    const int column = m_columns->columnOf(TimeField);
     const int left = column >= 0 ? cxGrid1->columnViewportPosition(column) : 0;
     footerCount->setContentsMargins(cxGrid1->x() + cxGrid1->frameWidth() + std::max(0, left), 0, 0, 0);
 }

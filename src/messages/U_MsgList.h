@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-class GridColumns;
+class MemTableGrid;
 class MemTable;
 class ModuleLauncher;
 class QDateEdit;
@@ -44,5 +44,5 @@ private:
 
     ModuleLauncher &m_launcher;
     MemTable *m_messages = nullptr;
-    GridColumns *m_columns = nullptr;
+    MemTableGrid *m_columns = nullptr;
 };
