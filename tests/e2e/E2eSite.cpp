@@ -4,6 +4,7 @@
 #include "data/Database.h"
 
 #include <QDirIterator>
+#include <QFile>
 #include <QProcess>
 
 namespace {
@@ -59,6 +60,27 @@ bool E2eSite::make()
         return false;
     }
     return true;
+}
+
+QString E2eSite::makeWorkstation()
+{
+    auto folder = std::make_unique<QTemporaryDir>();
+    QProcess copy;
+    copy.setProcessChannelMode(QProcess::MergedChannels);
+    copy.start(QStringLiteral("cp"), {QStringLiteral("-R"), m_dir.path() + QStringLiteral("/."), folder->path()});
+    if (!copy.waitForFinished(120000) || copy.exitStatus() != QProcess::NormalExit || copy.exitCode() != 0) {
+        m_error = QStringLiteral("the program folder was not copied: ") + QString::fromUtf8(copy.readAll());
+        return {};
+    }
+    if (m_backend == DbBackend::Sqlite) {
+        const QString database = folder->filePath(SqliteFile);
+        if (!QFile::remove(database) || !QFile::link(m_dir.filePath(SqliteFile), database)) {
+            m_error = QStringLiteral("the workstation does not reach the site's database file");
+            return {};
+        }
+    }
+    m_workstations.push_back(std::move(folder));
+    return m_workstations.back()->path();
 }
 
 Database &E2eSite::db()

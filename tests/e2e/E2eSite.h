@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <vector>
 
 class Database;
 class TestDatabase;
@@ -29,6 +30,10 @@ public:
 
     QString path() const { return m_dir.path(); }
     QString program() const;
+    // Another workstation of the site: a copy of the program folder as it is now, in a
+    // folder of its own, that reaches the same link server and database (on SQLite its
+    // database file is the site's). Its path; empty with errorText() on failure.
+    QString makeWorkstation();
     // A connection of the test's own to the site's database, for looking at what the
     // shell wrote (on PostgreSQL the one that created the database).
     Database &db();
@@ -36,6 +41,7 @@ public:
 private:
     DbBackend m_backend;
     QTemporaryDir m_dir;
+    std::vector<std::unique_ptr<QTemporaryDir>> m_workstations;
     std::unique_ptr<TestDatabase> m_server;
     std::unique_ptr<Database> m_observer;
     LinkdProcess m_linkd;
