@@ -1,5 +1,6 @@
 #include "U_FlowDeskMain.h"
 
+#include "FlowButtonBadges.h"
 #include "FlowDeskQueries.h"
 #include "FlowGroupBar.h"
 #include "U_CommUseDesk.h"
@@ -170,6 +171,7 @@ TfrmFlowDeskMain::TfrmFlowDeskMain(ModuleLauncher &launcher, PluginHost &host, Q
             [this](QListWidgetItem *item) { guarded(this, [&] { FlowGroupItemClick(item); }); });
 
     CreateFlowButtons();
+    m_badges = new FlowButtonBadges(m_launcher, this);
 }
 
 TfrmFlowDeskMain::~TfrmFlowDeskMain() = default;
@@ -339,6 +341,7 @@ bool TfrmFlowDeskMain::LoadFlowCtrls()
 {
     if (!fSelectGroupItem)
         return false;
+    QList<FlowButtonBadges::Target> badgeTargets;
     try {
         ResetFlowButtons();
         m_chartRows = FlowDeskQueries::chartRows(m_launcher.database(), fSelectGroupId);
@@ -346,17 +349,21 @@ bool TfrmFlowDeskMain::LoadFlowCtrls()
             const QString itemName = trimmedText(row, QStringLiteral("itemName"));
             if (itemName.isEmpty())
                 continue;
-            if (auto *button = findChild<QToolButton *>(itemName))
+            if (auto *button = findChild<QToolButton *>(itemName)) {
                 configureFlowButton(button, row);
-            else if (trimmedText(row, QStringLiteral("itemType")) == PictureType)
+                badgeTargets.append({button, trimmedText(row, QStringLiteral("LinkmoduleSubId"))});
+            } else if (trimmedText(row, QStringLiteral("itemType")) == PictureType) {
                 createPicture(row);
+            }
         }
     } catch (...) {
         qCWarning(lcDesks).noquote() << "The chart of flow group" << fSelectGroupId
                                      << "stopped:" << errorText(std::current_exception());
+        m_badges->count(badgeTargets);
         updateTabOrder();
         return false;
     }
+    m_badges->count(badgeTargets);
     updateTabOrder();
     return true;
 }
