@@ -19,6 +19,8 @@ const QString Account = QStringLiteral("LIXM");
 const QString Password = QStringLiteral("Li@123");
 const QString LoginWindow = QStringLiteral("^登录$");
 const QString ProgramName = QStringLiteral("Palvenor");
+// What the screen may take to show a change on a loaded machine.
+constexpr int WaitMs = 30000;
 // The frame of the desk's current tile.
 const QRgb CurrentTile = qRgb(0x4a, 0x90, 0xd9);
 // A tile's height and the gap to the next one.
@@ -87,7 +89,7 @@ private:
                 if (m_desktop->windowName(id) == ProgramName)
                     found = id;
             return !found.isEmpty();
-        }, 30000);
+        }, WaitMs);
         return found;
     }
     bool confirmationGone() const
@@ -96,7 +98,7 @@ private:
             const QStringList windows = m_desktop->windows(QStringLiteral(".*"));
             return std::none_of(windows.cbegin(), windows.cend(),
                                 [&](const QString &id) { return m_desktop->windowName(id) == ProgramName; });
-        }, 30000);
+        }, WaitMs);
     }
     bool keysOpen(const QStringList &keys, const QString &module) const
     {
@@ -136,14 +138,15 @@ void tst_E2eOperatorDesk::tilesAndMessages()
     m_desktop->focus(mainWindow);
     QVERIFY2(keysOpen({QStringLiteral("ctrl+3")}, QStringLiteral("我的桌面")), qPrintable(shell.output()));
     QRect firstTile;
-    QTRY_VERIFY((firstTile = Desktop::boundingBox(m_desktop->screenshot(), CurrentTile)).height() > 80);
+    QTRY_VERIFY_WITH_TIMEOUT((firstTile = Desktop::boundingBox(m_desktop->screenshot(), CurrentTile)).height() > 80,
+                             WaitMs);
     const std::pair firstTileRows(firstTile.top(), firstTile.bottom());
     QVERIFY2(keysOpen({QStringLiteral("Return")}, QStringLiteral("销售订单")), qPrintable(shell.output()));
 
     // Back on the desk the first tile is current again; a click on the second opens its
     // module.
     QVERIFY(keysOpen({QStringLiteral("ctrl+3")}, QStringLiteral("我的桌面")));
-    QTRY_COMPARE(currentTileRows(), firstTileRows);
+    QTRY_COMPARE_WITH_TIMEOUT(currentTileRows(), firstTileRows, WaitMs);
     m_desktop->click(firstTile.center() + QPoint(0, TilePitch));
     // The pointer leaves the tiles, which would show it with the current tile's frame.
     xdotool(display.environment(), {QStringLiteral("mousemove"), QString::number(XvfbDisplay::Width / 2), QStringLiteral("5")});
@@ -152,7 +155,7 @@ void tst_E2eOperatorDesk::tilesAndMessages()
     // Back on the desk: Tab reaches the message grid on the handled message; on the status of
     // the first pending one Enter asks for the confirmation. Escape writes nothing.
     QVERIFY(keysOpen({QStringLiteral("ctrl+3")}, QStringLiteral("我的桌面")));
-    QTRY_COMPARE(currentTileRows(), firstTileRows);
+    QTRY_COMPARE_WITH_TIMEOUT(currentTileRows(), firstTileRows, WaitMs);
     for (const char *key : {"Tab", "Down", "Right", "Right", "Return"})
         m_desktop->key(QString::fromLatin1(key));
     QString confirmation = confirmationDialog();
@@ -164,7 +167,9 @@ void tst_E2eOperatorDesk::tilesAndMessages()
     QCOMPARE(messageState(site.db(), FirstPending).dealstatus, QStringLiteral("待处理"));
 
     // Again, with a reply typed; Tab reaches "回复确认": the message is handled by the user,
-    // with the time of the confirmation, and the other pending one stays as it was.
+    // with the time of the confirmation, and the other pending one stays as it was. (The
+    // main window takes the keyboard back from the closed dialog first.)
+    m_desktop->focus(mainWindow);
     m_desktop->key(QStringLiteral("Return"));
     confirmation = confirmationDialog();
     QVERIFY2(!confirmation.isEmpty(), qPrintable(shell.output()));
