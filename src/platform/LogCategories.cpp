@@ -2,6 +2,7 @@
 
 // Debug messages are off until a logging rule turns them on; information and above go out.
 
+Q_LOGGING_CATEGORY(lcAdmin, "palvenor.admin", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcConfig, "palvenor.config", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcDb, "palvenor.db", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcDesks, "palvenor.desks", QtInfoMsg)

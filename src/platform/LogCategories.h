@@ -6,6 +6,7 @@
 // debug output of one is turned on with QT_LOGGING_RULES="palvenor.db.debug=true" (or a
 // qtlogging.ini), as Qt documents. ShellLog sends every message to standard error and to
 // palvenor.log in the program folder.
+Q_DECLARE_LOGGING_CATEGORY(lcAdmin)     // palvenor.admin: the administration plug-ins
 Q_DECLARE_LOGGING_CATEGORY(lcConfig)     // palvenor.config: profile files, settings
 Q_DECLARE_LOGGING_CATEGORY(lcDb)         // palvenor.db: connections, statements, procedures
 Q_DECLARE_LOGGING_CATEGORY(lcDesks)     // palvenor.desks: the flow, favourites and operator desks and their editors
