@@ -174,6 +174,8 @@ QWidget *CataloguePage::createFormColumn()
     // The keyboard's way of dragging: Alt+Up and Alt+Down move the focused list's row.
     auto *moveUp = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Up), this);
     auto *moveDown = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Down), this);
+    moveUp->setContext(Qt::WidgetWithChildrenShortcut);
+    moveDown->setContext(Qt::WidgetWithChildrenShortcut);
     connect(moveUp, &QShortcut::activated, this, [this] {
         moveCurrent(m_systemList->hasFocus() ? m_systemList : m_formList, -1);
     });

@@ -10,8 +10,10 @@ namespace {
 const QLatin1String LibrarySuffix(".so");
 const QLatin1String CatalogueSuffix(".dll");
 
-// Whole seconds: the servers round fractions, which could carry a time into a later
-// minute than the file's and make every workstation fetch it once more.
+} // namespace
+
+namespace ModuleFilePublishing {
+
 QDateTime wholeSeconds(const QDateTime &time)
 {
     QDateTime result = time;
@@ -19,9 +21,13 @@ QDateTime wholeSeconds(const QDateTime &time)
     return result;
 }
 
-} // namespace
-
-namespace ModuleFilePublishing {
+QDateTime editDateAfter(const QDateTime &fileDate, const QDateTime &previous)
+{
+    const auto minuteOf = [](const QDateTime &time) { return time.toSecsSinceEpoch() / 60; };
+    if (!previous.isValid() || minuteOf(fileDate) > minuteOf(previous))
+        return fileDate;
+    return std::max(wholeSeconds(QDateTime::currentDateTime()), previous.addSecs(60));
+}
 
 QString storedName(const QString &typed)
 {

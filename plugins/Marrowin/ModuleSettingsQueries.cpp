@@ -1,5 +1,7 @@
 #include "ModuleSettingsQueries.h"
 
+#include "ModuleFilePublishing.h"
+
 #include "data/Database.h"
 #include "data/DbQuery.h"
 #include "data/Transaction.h"
@@ -225,6 +227,10 @@ QList<PublishedFileRow> publishedFiles(Database &db)
 void publishFile(Database &db, const FileToPublish &file)
 {
     Transaction transaction(db);
+    const QDateTime editDate = ModuleFilePublishing::editDateAfter(
+        file.editDate, DbQuery::scalar(db, QStringLiteral("select FileEditDate from PV_FileUpdate where FileName = :name"),
+                                       {{QStringLiteral("name"), file.fileName}})
+                           .toDateTime());
     DbQuery::execute(db, QStringLiteral("delete from PV_FileUpdate where FileName = :name"), {{QStringLiteral("name"), file.fileName}});
     DbQuery::execute(db,
                      QStringLiteral("insert into PV_FileUpdate (FileName, FilePath, FileCreateDate, FileEditDate, Files, FileType)"
@@ -232,7 +238,7 @@ void publishFile(Database &db, const FileToPublish &file)
                      {{QStringLiteral("name"), file.fileName},
                       {QStringLiteral("path"), text(file.filePath)},
                       {QStringLiteral("created"), file.createDate},
-                      {QStringLiteral("edited"), file.editDate},
+                      {QStringLiteral("edited"), editDate},
                       {QStringLiteral("content"), file.content},
                       {QStringLiteral("type"), text(file.fileType)}});
     for (const FormRow &owner : file.owners) {

@@ -89,7 +89,8 @@ void orderForms(Database &db, const QString &moduleId, const QStringList &module
 
 QList<PublishedFileRow> publishedFiles(Database &db);
 // Replaces the row of the same FileName (the key the login's update looks files up by)
-// and makes the file the FormFile of each owner.
+// and makes the file the FormFile of each owner. A replacement whose edit date is not in
+// a later minute than the row's gets a later one, so that the workstations fetch it.
 void publishFile(Database &db, const FileToPublish &file);
 void removeFile(Database &db, const QString &fileName);
 

@@ -423,6 +423,16 @@ void tst_Marrowin::publishedFilesReachASecondProgramFolder()
     QCOMPARE(QFileInfo(workstation.filePath(QStringLiteral("plugins/extra/Zxmods.dll"))).lastModified(), built.addDays(1));
     // Up to date at the next login.
     QVERIFY(!updater.updateFile(QStringLiteral("Zxmods.dll")));
+
+    // An older build put back still reaches the workstation that has the newer one.
+    const QByteArray older = library + QByteArray("v0");
+    site.type("localFile", writeLocalFile(local, QStringLiteral("Zxmods.so"), older, built.addDays(-1)));
+    site.type("fileName", QStringLiteral("Zxmods.dll"));
+    site.messages.enqueue(MessageAnswer::Yes);
+    site.click("publish");
+    QVERIFY(site.messages.texts().last().contains(QStringLiteral("已发布")));
+    QVERIFY(updater.updateFile(QStringLiteral("Zxmods.dll")));
+    QCOMPARE(workstation.readFile(QStringLiteral("plugins/extra/Zxmods.dll")), older);
 }
 
 void tst_Marrowin::namesOutsideTheProgramFolderAreRefused_data()
