@@ -112,9 +112,9 @@ INSERT INTO SY_ModuleSub (ModuleID, ModuleSubID, FormName, FormFile, FormID, For
 ('08', '0803', '权限管理', 'Quillet.dll', 1, 0, '', '', 3, 1, ''),
 ('08', '0804', '修改密码', 'Quillet.dll', 2, 0, '', '', 4, 1, ''),
 ('08', '0805', '模块管理', 'Marrowin.dll', 1, 0, '', '', 5, 1, 'select count(*) as count from SY_ModuleSub where IsValid = 0'),
-('08', '0806', '系统消息', 'Demomods.dll', 55, 0, 'XTXX', '', 6, 1, 'select count(*) as count from sy_msg where toUserId = ''@user'' and dealstatus = ''待处理'''),
-('08', '0807', '操作日志', 'Demomods.dll', 56, 0, 'CZRZ', '', 7, 1, ''),
-('08', '0808', '系统参数', 'Demomods.dll', 57, 0, 'XTCS', '', 8, 1, '')
+('08', '0806', '系统消息', 'Demomods.dll', 54, 0, 'XTXX', '', 6, 1, 'select count(*) as count from sy_msg where toUserId = ''@user'' and dealstatus = ''待处理'''),
+('08', '0807', '操作日志', 'Demomods.dll', 55, 0, 'CZRZ', '', 7, 1, ''),
+('08', '0808', '系统参数', 'Demomods.dll', 56, 0, 'XTCS', '', 8, 1, '')
 GO
 
 -- Roles and their rights.
