@@ -91,13 +91,17 @@ CataloguePage::CataloguePage(const HostClient &host, const LaunchArgs &args, QWi
     , m_host(host)
     , m_args(args)
 {
-    auto *layout = new QHBoxLayout(this);
-    layout->addWidget(createSystemColumn(), 2);
-    layout->addWidget(createFormColumn(), 2);
+    // Systems above their forms on the left, the form's columns on the right.
+    auto *lists = new QVBoxLayout;
+    lists->addWidget(createSystemColumn(), 1);
+    lists->addWidget(createFormColumn(), 1);
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(createFormEditor());
-    layout->addWidget(scroll, 4);
+    auto *layout = new QHBoxLayout(this);
+    layout->addLayout(lists, 2);
+    layout->addWidget(scroll, 3);
     reload();
 }
 
@@ -122,10 +126,12 @@ QWidget *CataloguePage::createSystemColumn()
     fields->addRow(QStringLiteral("系统名称 ModuleName："), m_systemName);
     fields->addRow(QStringLiteral("顺序号 Idx："), m_systemIdx);
     fields->addRow(QString(), save);
-    auto *layout = new QVBoxLayout(box);
-    layout->addWidget(m_systemList, 1);
-    layout->addLayout(buttons);
-    layout->addLayout(fields);
+    auto *listSide = new QVBoxLayout;
+    listSide->addWidget(m_systemList, 1);
+    listSide->addLayout(buttons);
+    auto *layout = new QHBoxLayout(box);
+    layout->addLayout(listSide, 3);
+    layout->addLayout(fields, 2);
 
     connect(m_systemList, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0 && row < m_systems.size())

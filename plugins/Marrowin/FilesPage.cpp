@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -85,8 +86,9 @@ QWidget *FilesPage::createPublishBox()
     m_filePath->setPlaceholderText(QStringLiteral("空 = 程序文件夹，例如 image\\chart"));
     m_fileType = new QComboBox(box);
     m_fileType->setObjectName(QStringLiteral("fileType"));
-    m_fileType->addItem(QStringLiteral("模块文件：拥有所属模块的用户收到"), ModuleFilePublishing::ModuleType);
-    m_fileType->addItem(QStringLiteral("公用文件：每个工作站都收到"), ModuleFilePublishing::CommonType);
+    m_fileType->addItem(QStringLiteral("模块文件"), ModuleFilePublishing::ModuleType);
+    m_fileType->addItem(QStringLiteral("公用文件"), ModuleFilePublishing::CommonType);
+    m_fileType->setToolTip(QStringLiteral("模块文件：拥有所属模块的用户登录时收到；公用文件：每个工作站登录时都收到"));
     m_owners = new QListWidget(box);
     m_owners->setObjectName(QStringLiteral("owners"));
     auto *publishButton = button(QStringLiteral("发布"), QStringLiteral("publish"), box);
@@ -99,7 +101,11 @@ QWidget *FilesPage::createPublishBox()
     fields->addRow(QStringLiteral("文件名 FileName："), m_fileName);
     fields->addRow(QStringLiteral("子文件夹 FilePath："), m_filePath);
     fields->addRow(QStringLiteral("类型 FileType："), m_fileType);
-    fields->addRow(QStringLiteral("所属模块（勾选的模块以此文件为插件文件）："), m_owners);
+    m_owners->setToolTip(QStringLiteral("勾选的模块以此文件为插件文件 FormFile"));
+    fields->addRow(QStringLiteral("所属模块："), m_owners);
+    auto *hint = new QLabel(QStringLiteral("模块文件发给拥有勾选模块的用户，公用文件发给每个工作站；下次登录时收到。"), box);
+    hint->setWordWrap(true);
+    fields->addRow(QString(), hint);
     fields->addRow(QString(), publishButton);
 
     connect(m_localFile, &QLineEdit::textChanged, this, [this](const QString &path) { fileChosen(path); });
@@ -131,7 +137,7 @@ void FilesPage::showFiles()
         QStringList owners;
         for (const FormRow &form : std::as_const(m_forms)) {
             if (sameName(form.formFile, file.fileName))
-                owners.append(form.moduleSubId + QLatin1Char(' ') + form.formName);
+                owners.append(QStringLiteral("%1/%2 %3").arg(form.moduleId, form.moduleSubId, form.formName));
         }
         const int row = m_fileTable->rowCount();
         m_fileTable->insertRow(row);
