@@ -298,6 +298,16 @@ void tst_Marrowin::reorderByMoveByDropAndByIdx()
     // U2 holds XS01 and XS02 through roles: the navigation bar follows.
     QCOMPARE(navigationItems(db, QStringLiteral("U2"), QStringLiteral("XS")), (QStringList{QStringLiteral("01"), QStringLiteral("02")}));
 
+    // From the keyboard: Alt+Up in the focused list takes 02 back up.
+    site.mdi.show();
+    QVERIFY(QTest::qWaitForWindowActive(&site.mdi));
+    QListWidget *forms = site.find<QListWidget>("forms");
+    forms->setFocus();
+    QTest::keyClick(forms, Qt::Key_Up, Qt::AltModifier);
+    const QStringList keyed{QStringLiteral("02"), QStringLiteral("01"), QStringLiteral("03")};
+    QCOMPARE(idsByIdx(db, formOrder), keyed);
+    QCOMPARE(forms->currentItem()->text().section(QStringLiteral("  "), 0, 0), QStringLiteral("02"));
+
     // A drop in the system list moves KC to the top (what the list's drag and drop does).
     QListWidget *systems = site.find<QListWidget>("systems");
     QVERIFY(systems->model()->moveRow(QModelIndex(), 2, QModelIndex(), 0));
