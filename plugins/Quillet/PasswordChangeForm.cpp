@@ -1,9 +1,9 @@
 #include "PasswordChangeForm.h"
 
+#include "AdminSession.h"
 #include "PluginConnection.h"
 #include "data/Database.h"
 #include "data/DbQuery.h"
-#include "platform/AppError.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -57,14 +57,6 @@ PasswordChangeForm::PasswordChangeForm(const HostClient &host, const LaunchArgs 
     connect(m_cancel, &QPushButton::clicked, this, &QWidget::close);
 }
 
-QString PasswordChangeForm::hashText(const QString &password) const
-{
-    const std::optional<QString> hash = m_host.passwordHashText(password);
-    if (!hash)
-        throw AppError(QStringLiteral("The shell cannot make password hash texts"));
-    return *hash;
-}
-
 void PasswordChangeForm::changePassword()
 {
     if (m_newPassword->text().trimmed() != m_confirmPassword->text().trimmed()) {
@@ -73,8 +65,9 @@ void PasswordChangeForm::changePassword()
         m_confirmPassword->setFocus();
         return;
     }
-    const QString oldHash = hashText(m_oldPassword->text());
-    const QString newHash = hashText(m_newPassword->text());
+    const AdminSession session(m_host, m_args);
+    const QString oldHash = session.passwordHashText(m_oldPassword->text());
+    const QString newHash = session.passwordHashText(m_newPassword->text());
     const QVariantMap user{{QStringLiteral("userId"), m_args.userId}, {QStringLiteral("oldHash"), oldHash}};
     int changed = 0;
     {

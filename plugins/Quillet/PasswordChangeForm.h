@@ -20,7 +20,6 @@ public:
 
 private:
     void changePassword();
-    QString hashText(const QString &password) const;
 
     HostClient m_host;
     LaunchArgs m_args;

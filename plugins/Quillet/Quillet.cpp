@@ -1,7 +1,7 @@
-// The administration forms: 1 permission view, 2 password change.
+// The administration forms: 1 permission administration, 2 password change.
 
 #include "PasswordChangeForm.h"
-#include "PermissionView.h"
+#include "PermissionAdminForm.h"
 
 #include <palvenorqt/QtPlugin.h>
 
@@ -14,11 +14,11 @@ OpenForms::Form createForm(const HostClient &host, const LaunchArgs &args)
 {
     switch (args.formId) {
     case PermissionForm:
-        if (!PermissionView::mayOpen(args.userId)) {
+        if (!PermissionAdminForm::mayOpen(args.userId)) {
             host.showMessage(QStringLiteral("对不起，您没有此模块的权限!"), QStringLiteral("提示信息"), PV_ICON_INFORMATION);
             return {};
         }
-        return {new PermissionView(host, args), PV_MDI_MAXIMIZED};
+        return {new PermissionAdminForm(host, args), PV_MDI_MAXIMIZED};
     case PasswordForm:
         return {new PasswordChangeForm(host, args), PV_MDI_NORMAL};
     default:

@@ -1,7 +1,7 @@
 #include "ModuleListEditor.h"
 
-#include "MemTableGrid.h"
-#include "U_RightFormHelp.h"
+#include "data/widgets/MemTableGrid.h"
+#include "data/widgets/U_RightFormHelp.h"
 
 #include "app/LoginContext.h"
 #include "data/QueryHelpers.h"
@@ -201,7 +201,7 @@ void ModuleListEditor::TAddRptClick()
         MessageBoxes::show(this, QStringLiteral("已到达最大限制个数!"), InfoCaption, MessageIcon::Information);
         return;
     }
-    TfrmRightFormHelp picker(m_launcher, this);
+    TfrmRightFormHelp picker(m_launcher.database(), this);
     picker.fuserId = pickerUserId();
     if (picker.exec() == QDialog::Accepted && AddModules(picker.CDS_Sel))
         InitList();

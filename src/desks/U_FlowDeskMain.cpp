@@ -6,6 +6,7 @@
 #include "U_MyModuleList.h"
 #include "U_RptList.h"
 #include "app/LoginContext.h"
+#include "data/widgets/FlowChart.h"
 #include "platform/AppError.h"
 #include "platform/EventGuard.h"
 #include "platform/LogCategories.h"
@@ -20,7 +21,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLinearGradient>
 #include <QListWidget>
 #include <QPixmap>
 #include <QPushButton>
@@ -31,33 +31,19 @@
 
 namespace {
 
-const QString TagProperty = QStringLiteral("tag");
-constexpr int ConfiguredTag = 9;
+using FlowChart::ConfiguredTag;
+using FlowChart::setFrameColours;
+using FlowChart::setTag;
+using FlowChart::tagOf;
+
 constexpr int ReportTag = 8;
-const QString PictureType = QStringLiteral("TImage");
-const QString FlowButtonPrefix = QStringLiteral("flow_bit_");
 const QString ReportButtonPrefix = QStringLiteral("BottomFlatSpeed");
 const QString GroupPictureFolder = QStringLiteral("image\\flow\\");
 const QString FavouritesCaption = QStringLiteral(" 我的常用");
 constexpr int ReportColumns = 7;
 constexpr int ReportRowsShown = 2;
 
-const QColor FlowShadow(227, 232, 238);
 const QColor ReportShadow(166, 202, 240);
-
-// A flat picture button's frame, shown when the pointer or the focus is on it: light edge
-// and shadow edge. Palette colours rather than a style sheet, which would be parsed and
-// applied again for every button.
-void setFrameColours(QWidget *button, const QColor &light, const QColor &shadow)
-{
-    QPalette palette = button->palette();
-    palette.setColor(QPalette::Light, light);
-    palette.setColor(QPalette::Midlight, light);
-    palette.setColor(QPalette::Dark, shadow);
-    palette.setColor(QPalette::Shadow, shadow);
-    palette.setColor(QPalette::Button, Qt::transparent);
-    button->setPalette(palette);
-}
 
 void makeLink(QPushButton *link)
 {
@@ -69,16 +55,6 @@ void makeLink(QPushButton *link)
     QPalette palette = link->palette();
     palette.setColor(QPalette::ButtonText, QColor(0x1a, 0x5f, 0xb4));
     link->setPalette(palette);
-}
-
-int tagOf(const QObject *object)
-{
-    return object->property(TagProperty.toUtf8().constData()).toInt();
-}
-
-void setTag(QObject *object, int tag)
-{
-    object->setProperty(TagProperty.toUtf8().constData(), tag);
 }
 
 QString trimmedText(const QSqlRecord &row, const QString &column)
@@ -123,26 +99,14 @@ TfrmFlowDeskMain::TfrmFlowDeskMain(ModuleLauncher &launcher, PluginHost &host, Q
     layout->addWidget(m_groupBar);
     m_canvas = new QWidget(this);
     m_canvas->setObjectName(QStringLiteral("canvas"));
-    m_canvas->setAutoFillBackground(true);
-    QPalette canvasPalette = m_canvas->palette();
-    canvasPalette.setColor(QPalette::Window, Qt::white);
-    m_canvas->setPalette(canvasPalette);
+    FlowChart::paintCanvas(m_canvas);
     layout->addWidget(m_canvas, 1);
 
     m_reference = new QFrame(m_canvas);
     m_reference->setObjectName(QStringLiteral("referenceFrame"));
     m_reference->setFrameShape(QFrame::NoFrame);
     m_reference->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_strip = new QLabel(m_canvas);
-    m_strip->setObjectName(QStringLiteral("bottomStrip"));
-    m_strip->setScaledContents(true);
-    m_strip->setAutoFillBackground(true);
-    QLinearGradient stripGradient(0, 0, 0, StripHeight);
-    stripGradient.setColorAt(0, QColor(0xee, 0xf3, 0xf9));
-    stripGradient.setColorAt(1, QColor(0xd6, 0xe2, 0xf0));
-    QPalette stripPalette = m_strip->palette();
-    stripPalette.setBrush(QPalette::Window, stripGradient);
-    m_strip->setPalette(stripPalette);
+    m_strip = FlowChart::createStrip(m_canvas);
     m_stripLabel = new QLabel(QStringLiteral("统计查询区"), m_canvas);
     m_stripLabel->setObjectName(QStringLiteral("stripLabel"));
     m_cxLabelSet = new QPushButton(QStringLiteral("设置"), m_canvas);
@@ -155,13 +119,7 @@ TfrmFlowDeskMain::TfrmFlowDeskMain(ModuleLauncher &launcher, PluginHost &host, Q
     connect(m_rptSet, &QPushButton::clicked, this, [this] { guarded(this, [&] { rpt_setClick(); }); });
 
     // The design-time button of the canvas.
-    m_ftSpeedLct1 = new QToolButton(m_canvas);
-    m_ftSpeedLct1->setObjectName(QStringLiteral("ftSpeed_lct1"));
-    m_ftSpeedLct1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    m_ftSpeedLct1->setAutoRaise(true);
-    setFrameColours(m_ftSpeedLct1, m_ftSpeedLct1->palette().color(QPalette::Button), FlowShadow);
-    setTag(m_ftSpeedLct1, ConfiguredTag);
-    m_ftSpeedLct1->hide();
+    m_ftSpeedLct1 = FlowChart::createDesignButton(m_canvas);
 
     m_frameCommUseDesk1 = new TframeCommUseDesk(m_launcher, m_canvas);
     m_frameCommUseDesk1->setObjectName(QStringLiteral("frameCommUseDesk1"));
@@ -176,14 +134,8 @@ TfrmFlowDeskMain::~TfrmFlowDeskMain() = default;
 
 void TfrmFlowDeskMain::CreateFlowButtons()
 {
-    for (int n = 1; n <= FlowButtonCount; ++n) {
-        auto *button = new QToolButton(m_canvas);
-        button->setObjectName(FlowButtonPrefix + QString::number(n));
-        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        button->setAutoRaise(true);
-        button->setGeometry(300, 80, 80, 60);
-        setFrameColours(button, button->palette().color(QPalette::Button), FlowShadow);
-        button->hide();
+    for (int n = 1; n <= FlowChart::ButtonCount; ++n) {
+        QToolButton *button = FlowChart::createPoolButton(m_canvas, FlowChart::buttonName(n));
         connect(button, &QToolButton::clicked, this, [this, button] { guarded(this, [&] { FlowButtonClick(button); }); });
     }
 }
@@ -219,15 +171,14 @@ void TfrmFlowDeskMain::focusGroupBar()
 
 void TfrmFlowDeskMain::InitLayout()
 {
-    const int w = m_canvas->width();
-    const int h = m_canvas->height();
-    m_reference->setGeometry(164, 6, w - 172, h - 6);
+    const FlowChart::Layout places = FlowChart::layoutFor(m_canvas->size());
+    m_reference->setGeometry(places.reference);
     m_cxLabelSet->adjustSize();
     m_rptSet->adjustSize();
-    m_cxLabelSet->move(w - 60, 20);
-    m_strip->setGeometry(0, h - StripHeight, w, StripHeight);
+    m_cxLabelSet->move(places.settingsLink);
+    m_strip->setGeometry(places.strip);
     m_strip->lower();
-    m_frameCommUseDesk1->setGeometry(20, 2, w - 192, m_reference->height() - StripHeight - 40);
+    m_frameCommUseDesk1->setGeometry(places.favourites);
 }
 
 void TfrmFlowDeskMain::InitFlowGroups()
@@ -308,31 +259,11 @@ void TfrmFlowDeskMain::ClearFlowImages()
     }
 }
 
-QList<QToolButton *> TfrmFlowDeskMain::flowButtons() const
-{
-    QList<QToolButton *> buttons;
-    for (QObject *child : m_canvas->children()) {
-        auto *button = qobject_cast<QToolButton *>(child);
-        if (button && tagOf(button) == ConfiguredTag)
-            buttons.append(button);
-    }
-    return buttons;
-}
-
 void TfrmFlowDeskMain::ResetFlowButtons()
 {
     if (!fSelectGroupItem)
         return;
-    int n = 1;
-    for (QToolButton *button : flowButtons()) {
-        button->hide();
-        if (n <= 9)
-            button->setGeometry(211 + 73 * (n - 1), 10, 73, 65);
-        else
-            button->setGeometry(211 + 73 * (n - 10), 80, 73, 65);
-        button->setText(button->objectName());
-        ++n;
-    }
+    FlowChart::resetButtons(FlowChart::configuredButtons(m_canvas));
 }
 
 bool TfrmFlowDeskMain::LoadFlowCtrls()
@@ -343,13 +274,13 @@ bool TfrmFlowDeskMain::LoadFlowCtrls()
         ResetFlowButtons();
         m_chartRows = FlowDeskQueries::chartRows(m_launcher.database(), fSelectGroupId);
         for (const QSqlRecord &row : std::as_const(m_chartRows)) {
-            const QString itemName = trimmedText(row, QStringLiteral("itemName"));
-            if (itemName.isEmpty())
+            const FlowChartItem item = FlowChartItem::fromRecord(row);
+            if (item.itemName.isEmpty())
                 continue;
-            if (auto *button = findChild<QToolButton *>(itemName))
-                configureFlowButton(button, row);
-            else if (trimmedText(row, QStringLiteral("itemType")) == PictureType)
-                createPicture(row);
+            if (auto *button = findChild<QToolButton *>(item.itemName))
+                configureFlowButton(button, item, row);
+            else if (item.isPicture())
+                createPicture(item, row);
         }
     } catch (...) {
         qCWarning(lcDesks).noquote() << "The chart of flow group" << fSelectGroupId
@@ -361,46 +292,24 @@ bool TfrmFlowDeskMain::LoadFlowCtrls()
     return true;
 }
 
-void TfrmFlowDeskMain::configureFlowButton(QToolButton *button, const QSqlRecord &row)
+void TfrmFlowDeskMain::configureFlowButton(QToolButton *button, const FlowChartItem &item, const QSqlRecord &row)
 {
-    button->setText(trimmedText(row, QStringLiteral("itemCaption")));
-    button->setGeometry(row.value(QStringLiteral("leftPos")).toInt(), row.value(QStringLiteral("topPos")).toInt(),
-                        row.value(QStringLiteral("width")).toInt(), row.value(QStringLiteral("Height")).toInt());
-    setTag(button, ConfiguredTag);
     // Each button shows the picture of its current row, none when the row has none.
-    QIcon icon;
-    const QString fileName = trimmedText(row, QStringLiteral("Pic1FileName"));
-    if (!fileName.isEmpty() && pictureFile(fileName, row, QStringLiteral("Pic1"))) {
-        const QPixmap picture(existingFile(fileName));
-        icon = QIcon(picture);
-        button->setIconSize(picture.size().boundedTo(QSize(button->width(), std::max(button->height() - 20, 16))));
-    }
-    button->setIcon(icon);
-    button->setVisible(row.value(QStringLiteral("visible")).toInt() != 0);
+    QPixmap picture;
+    if (!item.pic1FileName.isEmpty() && pictureFile(item.pic1FileName, row, QStringLiteral("Pic1")))
+        picture = QPixmap(existingFile(item.pic1FileName));
+    FlowChart::showButton(button, item, picture);
 }
 
-void TfrmFlowDeskMain::createPicture(const QSqlRecord &row)
+void TfrmFlowDeskMain::createPicture(const FlowChartItem &item, const QSqlRecord &row)
 {
-    const QString itemName = trimmedText(row, QStringLiteral("itemName"));
-    // A picture of the same name (one whose tag kept it on the canvas) is replaced.
-    delete m_canvas->findChild<QLabel *>(itemName, Qt::FindDirectChildrenOnly);
-    auto *picture = new QLabel(m_canvas);
-    picture->setObjectName(itemName);
-    picture->setGeometry(row.value(QStringLiteral("leftPos")).toInt(), row.value(QStringLiteral("topPos")).toInt(),
-                         row.value(QStringLiteral("width")).toInt(), row.value(QStringLiteral("Height")).toInt());
-    picture->setAttribute(Qt::WA_TranslucentBackground);
-    picture->setScaledContents(true);
-    setTag(picture, ConfiguredTag);
-    const QString fileName = trimmedText(row, QStringLiteral("Pic1FileName"));
-    if (!fileName.isEmpty() && pictureFile(fileName, row, QStringLiteral("Pic1"))) {
-        const QPixmap pixmap(existingFile(fileName));
-        if (pixmap.isNull())
-            throw AppError(QStringLiteral("The picture file %1 cannot be read.").arg(fileName));
-        picture->setPixmap(pixmap);
+    QPixmap picture;
+    if (!item.pic1FileName.isEmpty() && pictureFile(item.pic1FileName, row, QStringLiteral("Pic1"))) {
+        picture = QPixmap(existingFile(item.pic1FileName));
+        if (picture.isNull())
+            throw AppError(QStringLiteral("The picture file %1 cannot be read.").arg(item.pic1FileName));
     }
-    picture->setVisible(row.value(QStringLiteral("visible")).toInt() != 0);
-    // Pictures lie under the buttons.
-    picture->stackUnder(m_ftSpeedLct1);
+    FlowChart::createPicture(m_canvas, item, picture);
 }
 
 bool TfrmFlowDeskMain::pictureFile(const QString &fileName, const QSqlRecord &row, const QString &column)
@@ -440,7 +349,7 @@ QToolButton *TfrmFlowDeskMain::createReportButton(int number, int column)
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
-    setFrameColours(button, FlowShadow, ReportShadow);
+    setFrameColours(button, FlowChart::buttonShadow(), ReportShadow);
     setTag(button, ReportTag);
     const QString path = existingFile(column % 2 == 1 ? QStringLiteral("image\\报表2.bmp") : QStringLiteral("image\\报表1.bmp"));
     if (!path.isEmpty())
@@ -571,7 +480,7 @@ void TfrmFlowDeskMain::updateTabOrder()
         chain.append(m_frameCommUseDesk1);
     } else {
         QList<QToolButton *> buttons;
-        for (QToolButton *button : flowButtons())
+        for (QToolButton *button : FlowChart::configuredButtons(m_canvas))
             if (!button->isHidden())
                 buttons.append(button);
         std::stable_sort(buttons.begin(), buttons.end(), [](const QWidget *a, const QWidget *b) {

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class FlowGroupBar;
+struct FlowChartItem;
 class ModuleLauncher;
 class PluginHost;
 class QFrame;
@@ -32,9 +33,7 @@ class TfrmFlowDeskMain : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr int FlowButtonCount = 15;
     static constexpr int ReportButtonCount = 14;
-    static constexpr int StripHeight = 120;
     static const QString DesignerLibrary;
 
     // The desk loads the designer through host's loader and hands it host's interface.
@@ -75,11 +74,10 @@ private:
     // The favourites editor for one kind of favourites, modal.
     void editFavourites(const QString &caption, const QString &moduleType);
     QToolButton *createReportButton(int number, int column);
-    void configureFlowButton(QToolButton *button, const QSqlRecord &row);
-    void createPicture(const QSqlRecord &row);
+    void configureFlowButton(QToolButton *button, const FlowChartItem &item, const QSqlRecord &row);
+    void createPicture(const FlowChartItem &item, const QSqlRecord &row);
     // Makes the row's picture available as a file: written only when missing or different.
     bool pictureFile(const QString &fileName, const QSqlRecord &row, const QString &column);
-    QList<QToolButton *> flowButtons() const;
     void updateTabOrder();
     bool isFavouritesGroup() const;
 

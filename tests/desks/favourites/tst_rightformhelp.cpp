@@ -1,9 +1,8 @@
-#include "FakeLauncher.h"
 #include "FavouriteSite.h"
 #include "MessageRecorder.h"
 #include "TestDatabase.h"
 
-#include "desks/U_RightFormHelp.h"
+#include "data/widgets/U_RightFormHelp.h"
 
 #include <QPushButton>
 #include <QTableView>
@@ -104,9 +103,8 @@ void TestRightFormHelp::offersModulesTheUserMayUse()
     QFETCH(QStringList, expected);
     TestDatabase test(backend);
     FavouriteSite::seed(test.db());
-    FakeLauncher launcher(&test.db());
 
-    TfrmRightFormHelp picker(launcher);
+    TfrmRightFormHelp picker(test.db());
     picker.fuserId = userId;
     picker.show();
     QCOMPARE(picker.windowTitle(), QStringLiteral("用户模块"));
@@ -124,10 +122,9 @@ void TestRightFormHelp::refusesAChosenSubModuleId()
     QFETCH(DbBackend, backend);
     TestDatabase test(backend);
     FavouriteSite::seed(test.db());
-    FakeLauncher launcher(&test.db());
     MessageRecorder messages;
 
-    TfrmRightFormHelp picker(launcher);
+    TfrmRightFormHelp picker(test.db());
     picker.show();
     choose(picker, 0, 1); // 采购订单, CG/01
     QCOMPARE(messages.count(), 0);
@@ -174,9 +171,8 @@ void TestRightFormHelp::okNeedsASelection()
     QFETCH(int, result);
     TestDatabase test(backend);
     FavouriteSite::seed(test.db());
-    FakeLauncher launcher(&test.db());
 
-    TfrmRightFormHelp picker(launcher);
+    TfrmRightFormHelp picker(test.db());
     picker.fuserId = QStringLiteral("U1");
     picker.show();
     QVERIFY(QTest::qWaitForWindowExposed(&picker));

@@ -29,6 +29,18 @@ namespace {
 const QString Employees = QStringLiteral("employees");
 const QString Permissions = QStringLiteral("permissions");
 
+// Each backend with each kind and an item of that kind the fixture's user lacks.
+void addKindAndItemRows()
+{
+    QTest::addColumn<DbBackend>("backend");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("item");
+    for (const auto &[name, backend] : TestDatabase::backends()) {
+        QTest::addRow("%s employees", name) << backend << Employees << QStringLiteral("U04");
+        QTest::addRow("%s permissions", name) << backend << Permissions << QStringLiteral("报价");
+    }
+}
+
 // A seeded database, a launcher over it and one of the two dialogs, shown.
 struct Fixture
 {
@@ -310,13 +322,7 @@ void tst_AssignmentDialog::save()
 
 void tst_AssignmentDialog::failingSaveChangesNothing_data()
 {
-    QTest::addColumn<DbBackend>("backend");
-    QTest::addColumn<QString>("kind");
-    QTest::addColumn<QString>("item");
-    for (const auto &[name, backend] : TestDatabase::backends()) {
-        QTest::addRow("%s employees", name) << backend << Employees << QStringLiteral("U04");
-        QTest::addRow("%s permissions", name) << backend << Permissions << QStringLiteral("报价");
-    }
+    addKindAndItemRows();
 }
 
 void tst_AssignmentDialog::failingSaveChangesNothing()
@@ -598,13 +604,7 @@ void tst_AssignmentDialog::pickedUserLivesInMemoryUntilSaved()
 
 void tst_AssignmentDialog::sameUserTwice_data()
 {
-    QTest::addColumn<DbBackend>("backend");
-    QTest::addColumn<QString>("kind");
-    QTest::addColumn<QString>("item");
-    for (const auto &[name, backend] : TestDatabase::backends()) {
-        QTest::addRow("%s employees", name) << backend << Employees << QStringLiteral("U04");
-        QTest::addRow("%s permissions", name) << backend << Permissions << QStringLiteral("报价");
-    }
+    addKindAndItemRows();
 }
 
 void tst_AssignmentDialog::sameUserTwice()

@@ -11,7 +11,6 @@
 #include "shell/ShellLauncher.h"
 
 #include <QAbstractItemModel>
-#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -152,7 +151,7 @@ private slots:
     void passwordChange();
     void homePageGreetsUserAndListsModules_data() { TestDatabase::addBackendColumn(); }
     void homePageGreetsUserAndListsModules();
-    void permissionViewForAdministratorOnly();
+    void permissionFormForAdministratorOnly();
 
 private:
     void startSite(DbBackend backend);
@@ -479,7 +478,7 @@ void tst_ShippedPlugins::homePageGreetsUserAndListsModules()
     QCOMPARE(m_messages->count(), 0);
 }
 
-void tst_ShippedPlugins::permissionViewForAdministratorOnly()
+void tst_ShippedPlugins::permissionFormForAdministratorOnly()
 {
     startSite(DbBackend::Sqlite);
     m_launcher->CallDllForm({QStringLiteral("Quillet.dll"), 1, {}, 0, QStringLiteral("权限控制"), {}});
@@ -490,14 +489,27 @@ void tst_ShippedPlugins::permissionViewForAdministratorOnly()
     m_launcher->CallDllForm({QStringLiteral("Quillet.dll"), 1, {}, 0, QStringLiteral("权限控制"), {}});
     QMdiSubWindow *window = subWindow(QStringLiteral("权限控制"));
     QVERIFY(window);
-    auto *users = window->widget()->findChild<QComboBox *>(QStringLiteral("users"));
-    const auto *rights = window->widget()->findChild<QTableWidget *>(QStringLiteral("rights"));
+    QWidget *userPage = window->widget()->findChild<QWidget *>(QStringLiteral("userPage"));
+    QVERIFY(userPage);
+    auto *users = userPage->findChild<QTableWidget *>(QStringLiteral("users"));
+    const auto *rights = userPage->findChild<QTreeWidget *>(QStringLiteral("rightsTree"));
     QVERIFY(users && rights);
-    users->setCurrentIndex(users->findData(QStringLiteral("u01")));
+    const QList<QTableWidgetItem *> u01 = users->findItems(QStringLiteral("u01"), Qt::MatchExactly);
+    QCOMPARE(u01.size(), 1);
+    users->setCurrentItem(u01.constFirst());
+    // Each form with the user's own right (checked) and the roles that grant it.
     QStringList shown;
-    for (int row = 0; row < rights->rowCount(); ++row)
-        shown.append(rights->item(row, 1)->text() + QLatin1Char('/') + rights->item(row, 2)->text());
-    QStringList expected{QStringLiteral("销售订单/本人权限"), QStringLiteral("销售报表/本人权限"),
+    for (int i = 0; i < rights->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *system = rights->topLevelItem(i);
+        for (int j = 0; j < system->childCount(); ++j) {
+            const QTreeWidgetItem *form = system->child(j);
+            if (form->checkState(0) == Qt::Checked)
+                shown.append(form->text(0) + QStringLiteral("/本人权限"));
+            if (!form->text(2).isEmpty())
+                shown.append(form->text(0) + QStringLiteral("/角色 ") + form->text(2));
+        }
+    }
+    QStringList expected{QStringLiteral("销售订单/本人权限"), QStringLiteral("销售报表（未启用）/本人权限"),
                          QStringLiteral("库存入口/本人权限"), QStringLiteral("采购订单/角色 R1")};
     shown.sort();
     expected.sort();

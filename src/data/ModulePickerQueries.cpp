@@ -1,7 +1,7 @@
 #include "ModulePickerQueries.h"
 
-#include "data/DbQuery.h"
-#include "data/PermissionRules.h"
+#include "DbQuery.h"
+#include "PermissionRules.h"
 
 namespace ModulePickerQueries {
 

@@ -1,12 +1,11 @@
 #include "U_RightFormHelp.h"
 
 #include "MemTableGrid.h"
-#include "ModulePickerQueries.h"
+#include "data/ModulePickerQueries.h"
 
 #include "data/QueryHelpers.h"
 #include "platform/EventGuard.h"
 #include "platform/MessageBoxes.h"
-#include "shell/ModuleLauncher.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -30,9 +29,9 @@ QTableView *readOnlyGrid(QWidget *parent)
 
 } // namespace
 
-TfrmRightFormHelp::TfrmRightFormHelp(ModuleLauncher &launcher, QWidget *parent)
+TfrmRightFormHelp::TfrmRightFormHelp(Database &db, QWidget *parent)
     : QDialog(parent)
-    , m_launcher(launcher)
+    , m_db(db)
 {
     setWindowTitle(QStringLiteral("用户模块"));
     resize(900, 520);
@@ -119,7 +118,7 @@ void TfrmRightFormHelp::LoadModules()
 {
     {
         const MemTable::UpdateSuspender suspended(m_modules);
-        QSqlQuery query = ModulePickerQueries::modules(m_launcher.database(), fuserId);
+        QSqlQuery query = ModulePickerQueries::modules(m_db, fuserId);
         CopyFieldDefs(query, m_modules);
         CopyRecords(query, m_modules);
     }
@@ -139,7 +138,7 @@ void TfrmRightFormHelp::LoadSubModules()
 {
     const QString moduleId = m_modules.recNo() > 0 ? m_modules.value(QStringLiteral("ModuleID")).toString() : QString();
     const MemTable::UpdateSuspender suspended(m_subModules);
-    QSqlQuery query = ModulePickerQueries::subModules(m_launcher.database(), moduleId, fuserId);
+    QSqlQuery query = ModulePickerQueries::subModules(m_db, moduleId, fuserId);
     CopyFieldDefs(query, m_subModules);
     CopyRecords(query, m_subModules);
 }

@@ -6,7 +6,7 @@
 #include <QString>
 
 class MemTableGrid;
-class ModuleLauncher;
+class Database;
 class QModelIndex;
 class QPushButton;
 class QTableView;
@@ -19,7 +19,7 @@ class TfrmRightFormHelp : public QDialog
     Q_OBJECT
 
 public:
-    explicit TfrmRightFormHelp(ModuleLauncher &launcher, QWidget *parent = nullptr);
+    explicit TfrmRightFormHelp(Database &db, QWidget *parent = nullptr);
     ~TfrmRightFormHelp() override;
 
     QString fuserId;
@@ -48,7 +48,7 @@ private:
     void ToolButton1Click();
     void TcloseClick();
 
-    ModuleLauncher &m_launcher;
+    Database &m_db;
     MemTable m_modules;
     MemTable m_subModules;
     MemTableGrid *m_moduleGrid = nullptr;
