@@ -28,7 +28,8 @@ GO
 
 -- Sub-modules. Business forms live in the demo module library Demomods.dll, numbered
 -- from 1 in catalogue order; the home page is Talbrook.dll form 1; permission management
--- and the password change are Quillet.dll forms 1 and 2. FormPara names the bill type a
+-- and the password change are Quillet.dll forms 1 and 2, module management Marrowin.dll
+-- form 1 (the catalogue and the published files). FormPara names the bill type a
 -- form shows; FormPara1, where set, is the module key of a module the form can open.
 -- The old sales order form is switched off (IsValid 0). warSql counts the open tasks
 -- of the operator desk tiles.
@@ -110,10 +111,10 @@ INSERT INTO SY_ModuleSub (ModuleID, ModuleSubID, FormName, FormFile, FormID, For
 ('08', '0802', '用户管理', 'Demomods.dll', 53, 0, 'YHGL', '', 2, 1, 'select count(*) as count from SY_User where Valid <> ''Y'''),
 ('08', '0803', '权限管理', 'Quillet.dll', 1, 0, '', '', 3, 1, ''),
 ('08', '0804', '修改密码', 'Quillet.dll', 2, 0, '', '', 4, 1, ''),
-('08', '0805', '模块管理', 'Demomods.dll', 54, 0, 'MKGL', '', 5, 1, 'select count(*) as count from SY_ModuleSub where IsValid = 0'),
-('08', '0806', '系统消息', 'Demomods.dll', 55, 0, 'XTXX', '', 6, 1, 'select count(*) as count from sy_msg where toUserId = ''@user'' and dealstatus = ''待处理'''),
-('08', '0807', '操作日志', 'Demomods.dll', 56, 0, 'CZRZ', '', 7, 1, ''),
-('08', '0808', '系统参数', 'Demomods.dll', 57, 0, 'XTCS', '', 8, 1, '')
+('08', '0805', '模块管理', 'Marrowin.dll', 1, 0, '', '', 5, 1, 'select count(*) as count from SY_ModuleSub where IsValid = 0'),
+('08', '0806', '系统消息', 'Demomods.dll', 54, 0, 'XTXX', '', 6, 1, 'select count(*) as count from sy_msg where toUserId = ''@user'' and dealstatus = ''待处理'''),
+('08', '0807', '操作日志', 'Demomods.dll', 55, 0, 'CZRZ', '', 7, 1, ''),
+('08', '0808', '系统参数', 'Demomods.dll', 56, 0, 'XTCS', '', 8, 1, '')
 GO
 
 -- Roles and their rights.

@@ -12,6 +12,8 @@ class Database;
 namespace WarningStatement {
 
 constexpr int TimeoutSeconds = 5;
+// The desks count their warning statements again every five minutes.
+constexpr int RefreshMs = 300000;
 
 // False for a text of 10 characters or fewer after trimming, and for one that contains
 // the lower-case words "delete" or "update" anywhere. The word test is no protection (the

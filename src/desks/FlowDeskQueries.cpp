@@ -72,4 +72,15 @@ QList<QSqlRecord> reportRows(Database &db, const QString &groupId, const QString
     return records(DbQuery::run(db, statement, params, ChartTimeoutSeconds));
 }
 
+QHash<QString, QString> warningStatements(Database &db)
+{
+    QSqlQuery query = DbQuery::run(db, QStringLiteral("select ModuleID, ModuleSubID, warSql from SY_ModuleSub"
+                                                      " where warSql is not null and warSql <> ''"));
+    QHash<QString, QString> statements;
+    while (query.next())
+        statements.insert(query.value(0).toString().trimmed() + query.value(1).toString().trimmed(),
+                          query.value(2).toString().trimmed());
+    return statements;
+}
+
 } // namespace FlowDeskQueries

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QSqlRecord>
 #include <QString>
@@ -25,5 +26,8 @@ QStringList removablePictureNames(Database &db, const QString &groupId);
 // who is not a super administrator only those he holds a direct right on (module id and
 // sub-module id both).
 QList<QSqlRecord> reportRows(Database &db, const QString &groupId, const QString &userId, bool superAdmin);
+// The warning statements of the sub-modules that have one, by module key (module id and
+// sub-module id, each without surrounding blanks).
+QHash<QString, QString> warningStatements(Database &db);
 
 } // namespace FlowDeskQueries

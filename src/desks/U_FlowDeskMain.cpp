@@ -1,5 +1,6 @@
 #include "U_FlowDeskMain.h"
 
+#include "FlowButtonBadges.h"
 #include "FlowDeskQueries.h"
 #include "FlowGroupBar.h"
 #include "U_CommUseDesk.h"
@@ -128,6 +129,7 @@ TfrmFlowDeskMain::TfrmFlowDeskMain(ModuleLauncher &launcher, PluginHost &host, Q
             [this](QListWidgetItem *item) { guarded(this, [&] { FlowGroupItemClick(item); }); });
 
     CreateFlowButtons();
+    m_badges = new FlowButtonBadges(m_launcher, this);
 }
 
 TfrmFlowDeskMain::~TfrmFlowDeskMain() = default;
@@ -270,6 +272,7 @@ bool TfrmFlowDeskMain::LoadFlowCtrls()
 {
     if (!fSelectGroupItem)
         return false;
+    QList<FlowButtonBadges::Target> badgeTargets;
     try {
         ResetFlowButtons();
         m_chartRows = FlowDeskQueries::chartRows(m_launcher.database(), fSelectGroupId);
@@ -277,17 +280,21 @@ bool TfrmFlowDeskMain::LoadFlowCtrls()
             const FlowChartItem item = FlowChartItem::fromRecord(row);
             if (item.itemName.isEmpty())
                 continue;
-            if (auto *button = findChild<QToolButton *>(item.itemName))
+            if (auto *button = findChild<QToolButton *>(item.itemName)) {
                 configureFlowButton(button, item, row);
-            else if (item.isPicture())
+                badgeTargets.append({button, item.linkModuleSubId});
+            } else if (item.isPicture()) {
                 createPicture(item, row);
+            }
         }
     } catch (...) {
         qCWarning(lcDesks).noquote() << "The chart of flow group" << fSelectGroupId
                                      << "stopped:" << errorText(std::current_exception());
+        m_badges->count(badgeTargets);
         updateTabOrder();
         return false;
     }
+    m_badges->count(badgeTargets);
     updateTabOrder();
     return true;
 }

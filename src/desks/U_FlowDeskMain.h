@@ -5,6 +5,7 @@
 #include <QString>
 #include <QWidget>
 
+class FlowButtonBadges;
 class FlowGroupBar;
 struct FlowChartItem;
 class ModuleLauncher;
@@ -45,6 +46,7 @@ public:
     QWidget *canvas() const { return m_canvas; }
     FlowGroupBar *groupBar() const { return m_groupBar; }
     TframeCommUseDesk *favouritesFrame() const { return m_frameCommUseDesk1; }
+    FlowButtonBadges *badges() const { return m_badges; }
     const QString &selectedGroupId() const { return fSelectGroupId; }
     // The group bar takes the focus whenever the desk is opened, or brought forward.
     void focusGroupBar();
@@ -93,6 +95,7 @@ private:
     QPushButton *m_rptSet = nullptr;
     QToolButton *m_ftSpeedLct1 = nullptr;
     TframeCommUseDesk *m_frameCommUseDesk1 = nullptr;
+    FlowButtonBadges *m_badges = nullptr;
 
     QListWidgetItem *fSelectGroupItem = nullptr;
     QString fSelectGroupId;

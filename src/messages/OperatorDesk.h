@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OperatorDeskQueries.h"
+#include "data/WarningStatement.h"
 
 #include <QList>
 #include <QModelIndex>
@@ -28,7 +29,7 @@ class TfrmOperatorDesk : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr int RefreshMs = 300000;
+    static constexpr int RefreshMs = WarningStatement::RefreshMs;
 
     // FormCreate: layout, settings, first chart-frame load, refresh timer on.
     explicit TfrmOperatorDesk(ModuleLauncher &launcher, QWidget *parent = nullptr);

@@ -74,8 +74,10 @@ void TaskTile::setCurrent(bool current)
 void TaskTile::mouseReleaseEvent(QMouseEvent *event)
 {
     QFrame::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        event->accept();
         emit clicked(this);
+    }
 }
 
 TaskTileColumn::TaskTileColumn(QWidget *parent)
@@ -100,7 +102,13 @@ TaskTileColumn::TaskTileColumn(QWidget *parent)
 
 void TaskTileColumn::clear()
 {
-    qDeleteAll(m_tiles);
+    // Freed later: the click of a tile can rebuild the column (the module it opens shows the
+    // desk again on its way up) while that tile is still in its mouse handler.
+    for (TaskTile *tile : std::as_const(m_tiles)) {
+        m_layout->removeWidget(tile);
+        tile->hide();
+        tile->deleteLater();
+    }
     m_tiles.clear();
     m_current = -1;
 }

@@ -33,9 +33,9 @@ TfrmMsgQr::TfrmMsgQr(ModuleLauncher &, QWidget *parent)
     cxButton2->setObjectName(QStringLiteral("cxButton2"));
     cxButton1 = new QPushButton(QStringLiteral("放弃回复"), this);
     cxButton1->setObjectName(QStringLiteral("cxButton1"));
-    // Enter in the reply field starts a new line; neither button is pressed by it.
-    cxButton1->setAutoDefault(false);
-    cxButton2->setAutoDefault(false);
+    // Enter in the reply field starts a new line; Tab leaves the field for the buttons, and
+    // Enter presses the focused one.
+    cxMemo1->setTabChangesFocus(true);
     buttons->addWidget(cxButton2);
     buttons->addWidget(cxButton1);
     layout->addLayout(buttons);

@@ -53,6 +53,13 @@ bool isRefusedName(const QString &name, const QStringList &components)
     return components.contains(QStringLiteral(".."));
 }
 
+QStringList componentsOf(const QString &relativeName)
+{
+    QString separated = relativeName;
+    separated.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return separated.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+}
+
 // The existing entry of folder whose name matches component without regard to case;
 // an exact match wins over a case variant. Empty when nothing matches.
 QString matchingEntry(const QString &folder, const QString &component)
@@ -132,11 +139,14 @@ bool ProgramFolder::exists(const QString &relativeName)
     }
 }
 
+bool ProgramFolder::staysInside(const QString &relativeName)
+{
+    return !isRefusedName(relativeName, componentsOf(relativeName));
+}
+
 QString ProgramFolder::resolveIn(const QString &baseFolder, const QString &relativeName)
 {
-    QString separated = relativeName;
-    separated.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    const QStringList components = separated.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    const QStringList components = componentsOf(relativeName);
     if (isRefusedName(relativeName, components))
         throw AppError(QStringLiteral("File name not allowed (must stay inside the program folder): %1").arg(relativeName));
 

@@ -23,6 +23,10 @@ public:
     // system's reason. Leaves nothing behind.
     static QString writeCheckFailure(const QString &folder);
 
+    // False for a name that resolveIn refuses: absolute, a drive letter, a ".." component
+    // ('\\' or '/' separated). What the file update writes must pass this test.
+    static bool staysInside(const QString &relativeName);
+
     // Resolves a relative name under baseFolder: each component is matched to what exists
     // without regard to case; components that do not exist are kept as given, so a new
     // file goes into the existing folder whose name matches. An absolute name, a drive

@@ -131,14 +131,16 @@ void tst_DemoSite::catalogueIsComplete()
                        "having count(*) > 1) t"),
              0);
 
-    // The shipped plug-ins: home page, permission management and password change, demo forms 1..n.
+    // The shipped plug-ins: home page, permission management and password change, module
+    // management, demo forms 1..n.
     QSqlQuery files = DbQuery::run(db, QStringLiteral("select FormFile, FormID, FormName from SY_ModuleSub "
                                                       "where FormFile <> 'Demomods.dll' order by FormFile, FormID"));
-    QCOMPARE(ResultRows::rows(files), QList<QStringList>({{"Quillet.dll", "1", "权限管理"},
+    QCOMPARE(ResultRows::rows(files), QList<QStringList>({{"Marrowin.dll", "1", "模块管理"},
+                                                          {"Quillet.dll", "1", "权限管理"},
                                                           {"Quillet.dll", "2", "修改密码"},
                                                           {"Talbrook.dll", "1", "我的首页"}}));
     const int demoForms = count(db, "select count(*) from SY_ModuleSub where FormFile = 'Demomods.dll'");
-    QCOMPARE(demoForms, 57);
+    QCOMPARE(demoForms, 56);
     QCOMPARE(count(db, "select count(distinct FormID) from SY_ModuleSub where FormFile = 'Demomods.dll'"), demoForms);
     QCOMPARE(count(db, "select min(FormID) from SY_ModuleSub where FormFile = 'Demomods.dll'"), 1);
     QCOMPARE(count(db, "select max(FormID) from SY_ModuleSub where FormFile = 'Demomods.dll'"), demoForms);

@@ -176,9 +176,12 @@ void tst_E2eShell::userSession()
 
     // The home page has the active tab, right of the filter box; the navigation bar below
     // the filter box holds the user's systems.
-    const QImage atStart = m_desktop->screenshot();
-    const QRect homeTab = Desktop::boundingBox(atStart, ActiveTab, QRect(0, 0, XvfbDisplay::Width, XvfbDisplay::Height / 4));
-    QVERIFY(!homeTab.isEmpty());
+    // The title changes before the tab strip is painted: look again until the tab shows.
+    QImage atStart;
+    QRect homeTab;
+    QTRY_VERIFY(!(homeTab = Desktop::boundingBox(atStart = m_desktop->screenshot(), ActiveTab,
+                                                 QRect(0, 0, XvfbDisplay::Width, XvfbDisplay::Height / 4)))
+                     .isEmpty());
     QVERIFY2(homeTab.left() >= 200 && homeTab.left() <= 260, qPrintable(QString::number(homeTab.left())));
     QVERIFY2(navigationText(atStart, homeTab) > 100, "the navigation bar shows no captions");
 

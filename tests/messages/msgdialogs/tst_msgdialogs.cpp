@@ -71,6 +71,8 @@ private slots:
     void confirmationLayout();
     void confirmationAnswers_data();
     void confirmationAnswers();
+    void confirmationKeyboard_data();
+    void confirmationKeyboard();
     void confirm_data() { TestDatabase::addBackendColumn(); }
     void confirm();
     void confirmWithoutRow_data() { TestDatabase::addBackendColumn(); }
@@ -216,6 +218,36 @@ void TestMsgDialogs::confirmationAnswers()
     });
     QCOMPARE(dialog.exec(), result);
     QCOMPARE(dialog.cxMemo1->toPlainText(), QStringLiteral("已知悉"));
+}
+
+void TestMsgDialogs::confirmationKeyboard_data()
+{
+    QTest::addColumn<int>("tabs");
+    QTest::addColumn<int>("result");
+    QTest::newRow("confirm reply") << 1 << int(QDialog::Accepted);
+    QTest::newRow("give up reply") << 2 << int(QDialog::Rejected);
+}
+
+// Enter in the reply starts a new line; Tab leaves the reply for "回复确认", then
+// "放弃回复", and Enter presses the focused button.
+void TestMsgDialogs::confirmationKeyboard()
+{
+    QFETCH(int, tabs);
+    QFETCH(int, result);
+    FakeLauncher launcher;
+    TfrmMsgQr dialog(launcher);
+    bool openAfterEnter = false;
+    QTimer::singleShot(0, &dialog, [&] {
+        dialog.cxMemo1->setFocus();
+        QTest::keyClick(dialog.cxMemo1, Qt::Key_Return);
+        openAfterEnter = dialog.isVisible();
+        for (int n = 0; n < tabs; ++n)
+            QTest::keyClick(dialog.focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(dialog.focusWidget(), Qt::Key_Return);
+    });
+    QCOMPARE(dialog.exec(), result);
+    QVERIFY(openAfterEnter);
+    QCOMPARE(dialog.cxMemo1->toPlainText(), QStringLiteral("\n"));
 }
 
 void TestMsgDialogs::confirm()

@@ -18,6 +18,7 @@
 #include <QChart>
 #include <QComboBox>
 #include <QLineSeries>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSqlQuery>
@@ -165,6 +166,8 @@ private slots:
     void slowStatement();
     void tileClick_data() { TestDatabase::addBackendColumn(); }
     void tileClick();
+    void tileClickShowsTheDeskAgain_data() { TestDatabase::addBackendColumn(); }
+    void tileClickShowsTheDeskAgain();
     void doubleClick_data();
     void doubleClick();
     void confirmation_data() { TestDatabase::addBackendColumn(); }
@@ -359,6 +362,26 @@ void TestOperatorDesk::tileClick()
     QTest::mouseClick(desk->tileColumn()->tiles().at(0), Qt::LeftButton);
     QCOMPARE(site.launcher.launches.size(), 1);
     QCOMPARE(messages.count(), 0);
+}
+
+// In the shell the module a tile opens shows the desk again on its way up, which rebuilds
+// the tiles while the clicked one is still in its mouse handler.
+void TestOperatorDesk::tileClickShowsTheDeskAgain()
+{
+    QFETCH(DbBackend, backend);
+    DeskSite site(backend);
+    std::unique_ptr<TfrmOperatorDesk> desk = site.shownDesk();
+    TfrmOperatorDesk *shown = desk.get();
+    connect(desk->tileColumn(), &TaskTileColumn::tileActivated, shown, [shown] {
+        shown->hide();
+        shown->show();
+    });
+    QPointer<TaskTile> clicked = tileOf(*desk, QStringLiteral("03"));
+    QTest::mouseClick(clicked, Qt::LeftButton);
+    QCOMPARE(site.launcher.launches.size(), 1);
+    QCOMPARE(site.tileTexts(*desk, 1), (QStringList{"03", "02", "01"}));
+    QVERIFY(!desk->tileColumn()->tiles().contains(clicked.data()));
+    QTRY_VERIFY(clicked.isNull());
 }
 
 void TestOperatorDesk::doubleClick_data()
