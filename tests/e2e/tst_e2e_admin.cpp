@@ -20,6 +20,9 @@ const QRect CommandsMenu(40, 30, 160, 240);
 // Places of the administrator's commands in the drop-down ("修改密码" first).
 const int RightsCommand = 4;
 const int ModulesCommand = 8;
+// On "模块设置"'s publishing page: the list of published files and the local-file box.
+const QPoint PublishedList(300, 186);
+const QPoint LocalFileBox(1080, 162);
 
 // The module the administrator adds: a form of the sales system, last in its order, whose
 // plug-in file is a library no workstation has yet.
@@ -27,6 +30,8 @@ const QString ModuleId = QStringLiteral("01");
 const QString ModuleSubId = QStringLiteral("0109");
 const QString ModuleName = QStringLiteral("出货看板");
 const QString LibraryFile = QStringLiteral("Qianlu.so");
+// The name it is published and received under, as the catalogue names plug-in files.
+const QString PublishedFile = QStringLiteral("Qianlu.dll");
 const QString User = QStringLiteral("ZHAOQ");
 const QString UserPassword = QStringLiteral("Zhao@123");
 // The sales flow, the desk's second group.
@@ -45,10 +50,10 @@ QByteArray readFile(const QString &path)
 
 } // namespace
 
-// A site administers itself through its own windows: for a module whose plug-in file is
-// published, the administrator gives a user the right on it and links a flow-chart button
-// to it; the user, logging in on another workstation, receives the file and opens the
-// module from his navigation bar and from the button.
+// A site administers itself through its own windows: the administrator adds a module and
+// publishes its plug-in file, gives a user the right on it and links a flow-chart button to
+// it; the user, logging in on another workstation, receives the file and opens the module
+// from his navigation bar and from the button.
 class tst_E2eAdmin : public QObject
 {
     Q_OBJECT
@@ -132,7 +137,7 @@ int tst_E2eAdmin::count(const QString &sql) const
 {
     const QVariantMap values{{QStringLiteral("moduleId"), ModuleId}, {QStringLiteral("subId"), ModuleSubId},
                              {QStringLiteral("user"), User},         {QStringLiteral("group"), FlowGroup},
-                             {QStringLiteral("name"), ModuleName},   {QStringLiteral("file"), LibraryFile}};
+                             {QStringLiteral("name"), ModuleName},   {QStringLiteral("file"), PublishedFile}};
     QVariantMap params;
     for (const QString &name : DbQuery::placeholderNames(sql))
         params.insert(name, values.value(name));
@@ -144,23 +149,80 @@ void tst_E2eAdmin::administratorSetsUpAModuleForAUser()
     QString mainWindow = logIn(m_site->path(), QStringLiteral("ADMIN"), QStringLiteral("Admin@123"));
     QVERIFY2(!mainWindow.isEmpty(), qPrintable(m_shell->output()));
 
-    // The new form of the sales system and its plug-in file.
     QVERIFY(count(QStringLiteral("select count(*) from SY_ModuleSub where ModuleSubID = :subId")) == 0);
-    // The catalogue row and the published file, as "模块配置" writes them.
-    DbQuery::run(m_site->db(),
-                 QStringLiteral("insert into SY_ModuleSub (ModuleID, ModuleSubID, FormName, FormFile, FormID, FormType,"
-                                " FormPara, Idx, IsValid) values (:moduleId, :subId, :name, :file, 60, 0, 'CHKB', 9, 1)"),
-                 {{QStringLiteral("moduleId"), ModuleId}, {QStringLiteral("subId"), ModuleSubId},
-                  {QStringLiteral("name"), ModuleName}, {QStringLiteral("file"), LibraryFile}});
-    DbQuery::run(m_site->db(),
-                 QStringLiteral("insert into PV_FileUpdate (FileName, FilePath, Files, FileType) values (:file, '', :bytes, '模块')"),
-                 {{QStringLiteral("file"), LibraryFile}, {QStringLiteral("bytes"), readFile(m_localFiles.filePath(LibraryFile))}});
+    // "模块配置": on the catalogue page (Alt+M) the first system, sales, is chosen; eleven
+    // Tabs (the system list, its buttons and fields, the form list and its buttons) reach
+    // "新增模块", which starts a new form: its id, name and window number typed, then
+    // "保存模块", seven Tabs on (the form's parameters 1 to 11 follow the button).
+    const QString modules = runCommand(mainWindow, ModulesCommand, mainWindowWith(QStringLiteral("模块设置")));
+    QVERIFY2(!modules.isEmpty(), qPrintable(m_shell->output()));
+    m_desktop->focus(modules);
+    m_desktop->key(QStringLiteral("alt+m"));
+    for (int n = 0; n < 11; ++n)
+        m_desktop->key(QStringLiteral("Tab"));
+    m_desktop->key(QStringLiteral("space"));
+    m_desktop->type(ModuleSubId);
+    m_desktop->key(QStringLiteral("Tab"));
+    m_desktop->type(ModuleName);
+    m_desktop->key(QStringLiteral("Tab"));
+    m_desktop->key(QStringLiteral("Tab"));
+    m_desktop->type(QStringLiteral("60"));
+    for (int n = 0; n < 7; ++n)
+        m_desktop->key(QStringLiteral("Tab"));
+    m_desktop->key(QStringLiteral("space"));
+    QTRY_COMPARE(count(QStringLiteral("select count(*) from SY_ModuleSub where ModuleID = :moduleId and ModuleSubID = :subId"
+                                      " and FormName = :name and FormID = 60 and IsValid = 1")),
+                 1);
+    // The publishing page (Alt+F) shows a published file in its fields: the last one of the
+    // list, a report file that no form owns, is chosen (the list clicked, Ctrl+End) so that
+    // no owner is ticked. Tab goes to "浏览...": the library's full path typed into the file
+    // dialog; then its name typed, the sub-folder emptied, the type "模块文件" (Home), the
+    // new form (the ninth) ticked as its owner and "发布" pressed.
+    m_desktop->key(QStringLiteral("alt+f"));
+    m_desktop->click(PublishedList);
+    m_desktop->key(QStringLiteral("ctrl+End"));
+    m_desktop->click(LocalFileBox);
+    m_desktop->key(QStringLiteral("Tab"));
+    m_desktop->key(QStringLiteral("space"));
+    const QString chooser = m_desktop->waitForWindow(QStringLiteral("^选择要发布的文件$"));
+    QVERIFY2(!chooser.isEmpty(), qPrintable(m_shell->output()));
+    m_desktop->focus(chooser);
+    m_desktop->type(m_localFiles.filePath(LibraryFile));
+    m_desktop->key(QStringLiteral("Return"));
+    QVERIFY(m_desktop->waitUntilGone(QStringLiteral("^选择要发布的文件$")));
+    m_desktop->focus(modules);
+    m_desktop->key(QStringLiteral("Tab"));
+    m_desktop->key(QStringLiteral("ctrl+a"));
+    m_desktop->type(PublishedFile);
+    m_desktop->key(QStringLiteral("Tab"));
+    m_desktop->key(QStringLiteral("ctrl+a"));
+    m_desktop->key(QStringLiteral("BackSpace"));
+    m_desktop->key(QStringLiteral("Tab"));
+    m_desktop->key(QStringLiteral("Home"));
+    m_desktop->key(QStringLiteral("Tab"));
+    for (int n = 0; n < 8; ++n)
+        m_desktop->key(QStringLiteral("Down"));
+    m_desktop->key(QStringLiteral("space"));
+    m_desktop->key(QStringLiteral("Tab"));
+    m_desktop->key(QStringLiteral("space"));
+    QVERIFY2(confirmMessage(), qPrintable(m_shell->output()));
+    // The file is stored whole as a module file of the root folder, the new form (and only
+    // it) names it as its plug-in file.
+    QCOMPARE(DbQuery::scalar(m_site->db(),
+                             QStringLiteral("select Files from PV_FileUpdate where FileName = :file and FilePath = ''"
+                                            " and FileType = '模块'"),
+                             {{QStringLiteral("file"), PublishedFile}})
+                 .toByteArray(),
+             readFile(m_localFiles.filePath(LibraryFile)));
+    QCOMPARE(count(QStringLiteral("select count(*) from SY_ModuleSub where FormFile = :file")), 1);
     QCOMPARE(count(QStringLiteral("select count(*) from SY_ModuleSub where ModuleID = :moduleId and ModuleSubID = :subId"
                                   " and FormName = :name and FormFile = :file and IsValid = 1")),
              1);
 
-    // "权限管理": the user's row chosen by typing his id, the filter narrowed to the new
-    // form, its box ticked and the account saved.
+    // "权限管理": the account list (before the name box, Alt+N) finds the user as his id is
+    // typed; the filter (Alt+F) narrows the tree to the new form, whose box is ticked (Home,
+    // Down past its system); the next Tab reaches "保存".
+    const int rightsBefore = count(QStringLiteral("select count(*) from SY_Purview where UserID = :user"));
     const QString rights = runCommand(mainWindow, RightsCommand, mainWindowWith(QStringLiteral("权限控制")));
     QVERIFY2(!rights.isEmpty(), qPrintable(m_shell->output()));
     m_desktop->focus(rights);
@@ -179,6 +241,7 @@ void tst_E2eAdmin::administratorSetsUpAModuleForAUser()
     QCOMPARE(count(QStringLiteral("select count(*) from SY_Purview where UserID = :user and ModuleID = :moduleId"
                                   " and ModuleSubID = :subId")),
              1);
+    QCOMPARE(count(QStringLiteral("select count(*) from SY_Purview where UserID = :user")), rightsBefore + 1);
 
     // The flow designer from the desk's link "设置" of the sales flow (past its six buttons
     // and four report buttons): a new button linked to the form through the module picker,
@@ -227,7 +290,7 @@ void tst_E2eAdmin::administratorSetsUpAModuleForAUser()
     // The user on the other workstation, which lacks the file until he logs in.
     m_shell.reset();
     QVERIFY(m_desktop->waitUntilGone(QStringLiteral("^企业管理软件")));
-    const QString arrived = m_workstation + QLatin1Char('/') + LibraryFile;
+    const QString arrived = m_workstation + QLatin1Char('/') + PublishedFile;
     QVERIFY(!QFileInfo::exists(arrived));
     mainWindow = logIn(m_workstation, User, UserPassword);
     QVERIFY2(!mainWindow.isEmpty(), qPrintable(m_shell->output()));
