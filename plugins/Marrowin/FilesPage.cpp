@@ -55,6 +55,8 @@ FilesPage::FilesPage(const HostClient &host, const LaunchArgs &args, QWidget *pa
     m_fileTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_fileTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_fileTable->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Tab leaves the list for the publishing fields; the arrows move in it.
+    m_fileTable->setTabKeyNavigation(false);
     auto *remove = button(QStringLiteral("删除文件"), QStringLiteral("removeFile"), this);
 
     auto *listBox = new QGroupBox(QStringLiteral("已发布的文件"), this);
@@ -165,11 +167,13 @@ void FilesPage::showOwners()
 
 void FilesPage::fileChosen(const QString &localPath)
 {
-    // The name follows the chosen file until the administrator types one of his own.
+    // The name follows the chosen file until the administrator types one of his own; a
+    // name taken from the list is not his, so a new file never replaces that one by default.
     if (!m_fileName->text().isEmpty() && m_fileName->text() != m_suggestedName)
         return;
     m_suggestedName = ModuleFilePublishing::suggestedName(localPath);
     m_fileName->setText(m_suggestedName);
+    showOwners();
 }
 
 void FilesPage::rowChosen(int row)
@@ -177,6 +181,7 @@ void FilesPage::rowChosen(int row)
     if (row < 0 || row >= m_files.size())
         return;
     const PublishedFileRow &file = m_files.at(row);
+    m_suggestedName = file.fileName;
     m_fileName->setText(file.fileName);
     m_filePath->setText(file.filePath);
     const int type = m_fileType->findData(file.fileType == ModuleFilePublishing::CommonType ? ModuleFilePublishing::CommonType

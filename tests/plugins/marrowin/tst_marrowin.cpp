@@ -31,6 +31,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -387,9 +388,30 @@ void tst_Marrowin::publishedFilesReachASecondProgramFolder()
                  .trimmed(),
              QStringLiteral("Zxmods.dll"));
 
+    // The listed file fills the fields for replacing it; a new local file then takes its own
+    // name and no owner, so that it does not replace the listed one by default.
+    auto *files = site.find<QTableWidget>("files");
+    const auto checkedOwners = [&site] {
+        QStringList checked;
+        const auto *owners = site.find<QListWidget>("owners");
+        for (int row = 0; row < owners->count(); ++row) {
+            if (owners->item(row)->checkState() == Qt::Checked)
+                checked << owners->item(row)->text().section(u' ', 0, 0);
+        }
+        return checked;
+    };
+    for (int row = 0; row < files->rowCount(); ++row) {
+        if (files->item(row, 0)->text() == QStringLiteral("Zxmods.dll"))
+            files->setCurrentCell(row, 0);
+    }
+    QCOMPARE(site.find<QLineEdit>("fileName")->text(), QStringLiteral("Zxmods.dll"));
+    QCOMPARE(checkedOwners(), QStringList{QStringLiteral("XS/01")});
+
     // A picture for everyone.
     const QByteArray picture("BM picture bytes");
     site.type("localFile", writeLocalFile(local, QStringLiteral("logo.bmp"), picture, built));
+    QCOMPARE(site.find<QLineEdit>("fileName")->text(), QStringLiteral("logo.bmp"));
+    QCOMPARE(checkedOwners(), QStringList{});
     site.type("fileName", QStringLiteral("logo.bmp"));
     site.type("filePath", QStringLiteral("image\\chart"));
     site.find<QComboBox>("fileType")->setCurrentIndex(1);
