@@ -6,6 +6,8 @@
 #include "PluginFolder.h"
 #include "data/Database.h"
 #include "login/U_FileUpdateProcess.h"
+#include "platform/AppError.h"
+#include "platform/LogCategories.h"
 #include "platform/ProgramFolder.h"
 
 #include <QHBoxLayout>
@@ -17,6 +19,9 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <exception>
+#include <memory>
 
 namespace {
 
@@ -124,7 +129,13 @@ void FileUpdateForm::runUpdate()
     usePluginLibraryFolder();
     m_programFolder->setText(QStringLiteral("程序目录：") + ProgramFolder::path());
     const HostMessageBoxes boxes(m_host);
-    const auto db = openPluginConnection(PluginName, m_args.connectionString);
+    std::unique_ptr<Database> db;
+    try {
+        db = openPluginConnection(PluginName, m_args.connectionString);
+    } catch (const std::exception &) {
+        qCWarning(lcLogin).noquote() << "The on-demand file update cannot connect:" << errorText(std::current_exception());
+        throw;
+    }
     TfrmFileUpdateProcess update(*db, m_args.userId, this);
     update.exec();
     showOutcome(update);

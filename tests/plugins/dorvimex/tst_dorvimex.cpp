@@ -103,6 +103,7 @@ private slots:
     void mainProgramAsksForRestart();
     void readOnlyTargetIsReported_data() { TestDatabase::addBackendColumn(); }
     void readOnlyTargetIsReported();
+    void unreachableDatabaseIsReported();
 
 private:
     void startSite(DbBackend backend);
@@ -349,6 +350,22 @@ void tst_Dorvimex::readOnlyTargetIsReported()
     QCOMPARE(summary(form), QStringLiteral("已更新 1 个文件。 1 个文件没有更新，原因见列表。"));
     QVERIFY(!QFileInfo::exists(locked + QStringLiteral("/xs.so")));
     QCOMPARE(m_folder->readFile(QStringLiteral("ok.dll")), QByteArray("ok"));
+}
+
+void tst_Dorvimex::unreachableDatabaseIsReported()
+{
+    const QString missing = m_folder->filePath(QStringLiteral("no-such-folder/site.db"));
+    m_launcher->setLogin({QStringLiteral("u01"), QStringLiteral("张三"), false, false,
+                          QStringLiteral("Provider=SQLite;Data Source=") + missing});
+
+    QWidget *form = runUpdate();
+
+    QVERIFY(form);
+    QCOMPARE(m_messages->count(), 1);
+    QCOMPARE(m_messages->last().caption, QStringLiteral("错误"));
+    QCOMPARE(summary(form), QStringLiteral("文件更新没有完成。"));
+    QCOMPARE(listed(form), QStringList());
+    QVERIFY(form->findChild<QPushButton *>(QStringLiteral("runAgain"))->isEnabled());
 }
 
 QTEST_MAIN(tst_Dorvimex)
