@@ -87,7 +87,7 @@ FileUpdateForm::FileUpdateForm(const HostClient &host, const LaunchArgs &args, Q
     buttons->addWidget(m_close);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_programFolder);
-    layout->addWidget(new QLabel(QStringLiteral("已写入的文件："), this));
+    layout->addWidget(new QLabel(QStringLiteral("更新的文件："), this));
     layout->addWidget(m_files, 1);
     layout->addWidget(m_summary);
     layout->addWidget(m_restartNotice);
