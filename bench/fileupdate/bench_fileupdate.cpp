@@ -7,7 +7,6 @@
 // the test server; the databases are made as the tests make theirs.
 
 #include "BenchTiming.h"
-#include "LoginTestOwner.h"
 #include "TempProgramFolder.h"
 #include "TestDatabase.h"
 #include "data/Database.h"
@@ -79,9 +78,9 @@ bool writeFile(const QString &path, const QByteArray &content, const QDateTime &
 
 // Phase 2 of the dialog over the common files; phase 1 first, for a user without rights,
 // so that the dialog's start timer is off.
-double runCommonFiles(LoginTestOwner &owner)
+double runCommonFiles(Database &db)
 {
-    TfrmFileUpdateProcess dialog(owner, QStringLiteral("nobody"));
+    TfrmFileUpdateProcess dialog(db, QStringLiteral("nobody"));
     dialog.UpdateModuleFiles();
     return BenchTiming::timeMs([&] { dialog.UpdateCommonFiles(); });
 }
@@ -96,12 +95,10 @@ void benchCheck(DbBackend backend)
         if (!writeFile(folder.filePath(fileName(i)), "library", edited))
             qFatal("cannot write %s", qPrintable(fileName(i)));
     }
-    LoginTestOwner owner(db);
-
     QList<double> checkMs;
     QList<double> queryMs;
     for (int round = 0; round < rounds; ++round) {
-        checkMs << runCommonFiles(owner) / checkedFiles;
+        checkMs << runCommonFiles(db) / checkedFiles;
         queryMs << BenchTiming::timeMs([&] {
             for (int i = 0; i < checkedFiles; ++i) {
                 QSqlQuery query = DbQuery::run(
@@ -190,8 +187,7 @@ void benchUpdate(DbBackend backend, const QList<QByteArray> &contents, const Cop
     QList<double> updateMs;
     for (int round = 0; round < rounds; ++round) {
         TempProgramFolder folder;
-        LoginTestOwner owner(db);
-        updateMs << runCommonFiles(owner);
+        updateMs << runCommonFiles(db);
         if (QDir(folder.path()).entryList(QDir::Files).size() != writtenFiles)
             qFatal("the update did not write every file");
     }

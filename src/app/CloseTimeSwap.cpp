@@ -14,7 +14,6 @@
 namespace {
 
 const QString ReplacerName = QStringLiteral("pvupdatemain.exe");
-const QString WaitingFolder = QStringLiteral("image\\");
 // Seconds are dropped on purpose: the distribution's dates have minute precision.
 const QString MinuteFormat = QStringLiteral("yyyy-MM-dd hh:mm");
 
@@ -31,10 +30,11 @@ bool runCloseTimeSwap()
     if (mainName.trimmed().isEmpty())
         return false;
     const QString installed = lastWriteMinute(mainName);
-    const QString waiting = lastWriteMinute(WaitingFolder + mainName);
+    const QString waiting = lastWriteMinute(PvUpdateFile::waitingCopyName(mainName));
     if (installed.isEmpty() || waiting.isEmpty() || !(installed < waiting))
         return false;
-    qCInfo(lcUpdate).noquote() << "A newer" << mainName << "waits in" << WaitingFolder << "; starting" << ReplacerName;
+    qCInfo(lcUpdate).noquote() << "A newer" << mainName << "waits as" << PvUpdateFile::waitingCopyName(mainName)
+                               << "; starting" << ReplacerName;
     if (startSuiteProgram(ReplacerName))
         return true;
     qCWarning(lcUpdate).noquote() << "The replacer" << ReplacerName << "could not be started";

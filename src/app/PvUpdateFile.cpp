@@ -20,4 +20,9 @@ QString mainProgramName()
     return ProfileFile(filePath()).readString(QStringLiteral("SERVER"), QStringLiteral("main"));
 }
 
+QString waitingCopyName(const QString &mainName)
+{
+    return QStringLiteral("image\\") + mainName;
+}
+
 } // namespace PvUpdateFile

@@ -10,5 +10,8 @@ QString filePath();
 bool exists();
 // SERVER/main, default empty (also when the file is missing); not trimmed.
 QString mainProgramName();
+// Where a newer copy of the main program waits for the close-time swap, relative to the
+// program folder: "image\\" + mainName (the module-file distribution writes it there).
+QString waitingCopyName(const QString &mainName);
 
 } // namespace PvUpdateFile

@@ -4,9 +4,9 @@
 
 class Database;
 
-// What the login dialog (Tfrmlogon) and the module-file update dialog
-// (TfrmFileUpdateProcess) need of the main window. TfrmMain implements it and passes
-// itself to both dialogs; a test passes a small fake.
+// What the login dialog (Tfrmlogon) needs of the main window; it hands the module-file
+// update dialog (TfrmFileUpdateProcess) only the connection. TfrmMain implements it and
+// passes itself to the login; a test passes a small fake.
 //
 //     class TfrmMain : public QMainWindow, public LoginOwner { ... };
 //     Tfrmlogon login(*this, this);     // sets frmColse to 999
@@ -19,7 +19,8 @@ public:
     // frmColse while no login has been made yet: the main window closes without asking.
     static constexpr qint32 CloseStateNotLoggedIn = 999;
 
-    // The main window's open database connection; the dialogs run their queries on it.
+    // The main window's open database connection; the login and its update dialog run
+    // their queries on it.
     virtual Database &loginDatabase() = 0;
     // frmColse := closeState (the login dialog sets CloseStateNotLoggedIn at its creation).
     virtual void setFrmColse(qint32 closeState) = 0;

@@ -50,7 +50,8 @@ void ModuleFileUpdater::writeFile(const QString &path, const QByteArray &content
 
 bool ModuleFileUpdater::updateFile(const QString &fileName)
 {
-    const QString folder = targetFolderOf(fileName);
+    const QString filePath = filePathOf(fileName);
+    const QString folder = filePath.isEmpty() ? QString() : filePath + u'\\';
     if (const std::optional<QDateTime> lastWrite = localLastWrite(folder + fileName)) {
         if (m_check.countNewerThan(fileName, *lastWrite) == 0)
             return false;
@@ -58,17 +59,16 @@ bool ModuleFileUpdater::updateFile(const QString &fileName)
     QSqlQuery row = ModuleFileQueries::fileRow(m_db, fileName);
     if (!row.next())
         return false;
-    const QString storedName = row.value(QStringLiteral("FileName")).toString().trimmed();
-    writeFile(ProgramFolder::resolve(folder + storedName), row.value(QStringLiteral("Files")).toByteArray(),
-              row.value(QStringLiteral("FileEditDate")).toDateTime());
+    WrittenModuleFile written{row.value(QStringLiteral("FileName")).toString().trimmed(), filePath,
+                              row.value(QStringLiteral("FileEditDate")).toDateTime(), QString()};
+    written.path = ProgramFolder::resolve(folder + written.fileName);
+    writeFile(written.path, row.value(QStringLiteral("Files")).toByteArray(), written.editDate);
+    m_written.append(written);
     return true;
 }
 
-QString ModuleFileUpdater::targetFolderOf(const QString &fileName)
+QString ModuleFileUpdater::filePathOf(const QString &fileName)
 {
     QSqlQuery &row = m_check.filePathOf(fileName);
-    if (!row.next())
-        return {};
-    const QString filePath = row.value(0).toString().trimmed();
-    return filePath.isEmpty() ? QString() : filePath + u'\\';
+    return row.next() ? row.value(0).toString().trimmed() : QString();
 }

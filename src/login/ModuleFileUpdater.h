@@ -3,10 +3,20 @@
 #include "data/ModuleFileQueries.h"
 
 #include <QByteArray>
+#include <QDateTime>
+#include <QList>
 #include <QString>
 
 class Database;
-class QDateTime;
+
+// A file that an update wrote, as its row names it.
+struct WrittenModuleFile
+{
+    QString fileName;   // FileName, trimmed
+    QString filePath;   // FilePath, trimmed: the sub-folder, empty for the program folder itself
+    QDateTime editDate; // FileEditDate, now the file's last-write time
+    QString path;       // the absolute path written
+};
 
 // Brings single files of PV_FileUpdate up to date in the program folder, without a
 // window: a file is written when it is missing locally or when its stored edit time falls
@@ -36,10 +46,14 @@ public:
     // up-to-date file costs two small queries, prepared once per updater.
     bool updateFile(const QString &fileName);
 
+    // The files this updater wrote, in the order it wrote them.
+    const QList<WrittenModuleFile> &written() const { return m_written; }
+
 private:
-    // The target folder relative to the program folder: empty, or FilePath and a separator.
-    QString targetFolderOf(const QString &fileName);
+    // FilePath of the file's row, trimmed; empty when it has none or no row.
+    QString filePathOf(const QString &fileName);
 
     Database &m_db;
     ModuleFileQueries::UpToDateCheck m_check;
+    QList<WrittenModuleFile> m_written;
 };

@@ -1,6 +1,5 @@
 #include "U_FileUpdateProcess.h"
 
-#include "LoginOwner.h"
 #include "ModuleFileUpdater.h"
 #include "data/ModuleFileQueries.h"
 #include "platform/AppError.h"
@@ -35,12 +34,12 @@ QStringList firstColumn(QSqlQuery query)
 
 } // namespace
 
-TfrmFileUpdateProcess::TfrmFileUpdateProcess(LoginOwner &owner, const QString &userId, QWidget *parent)
+TfrmFileUpdateProcess::TfrmFileUpdateProcess(Database &db, const QString &userId, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_ui(std::make_unique<Ui::TfrmFileUpdateProcess>())
-    , m_owner(owner)
+    , m_db(db)
     , m_userId(userId)
-    , m_updater(std::make_unique<ModuleFileUpdater>(owner.loginDatabase()))
+    , m_updater(std::make_unique<ModuleFileUpdater>(db))
     , m_statusPanel(new QLabel(QStringLiteral("正在检查是否有文件需要更新..."), this))
 {
     m_ui->setupUi(this);
@@ -66,8 +65,9 @@ bool TfrmFileUpdateProcess::UpdateFile(const QString &fileName)
     try {
         return m_updater->updateFile(fileName);
     } catch (const std::exception &) {
-        qCWarning(lcLogin).noquote() << "The module file" << fileName
-                                     << "cannot be updated:" << errorText(std::current_exception());
+        const QString reason = errorText(std::current_exception());
+        qCWarning(lcLogin).noquote() << "The module file" << fileName << "cannot be updated:" << reason;
+        m_failedFiles.append({fileName, reason});
         MessageBoxes::show(this, QStringLiteral("读取文件") + fileName + QStringLiteral("失败!"), informationCaption,
                            MessageIcon::Information);
         return false;
@@ -79,7 +79,7 @@ bool TfrmFileUpdateProcess::UpdateModuleFiles()
     Timer1.stop();
     try {
         const QStringList files = firstColumn(
-            ModuleFileQueries::moduleFilesOfUser(m_owner.loginDatabase(), m_userId.trimmed()));
+            ModuleFileQueries::moduleFilesOfUser(m_db, m_userId.trimmed()));
         for (int i = 0; i < files.size(); ++i) {
             showFileProgress(i + 1, int(files.size()), files.at(i));
             UpdateFile(files.at(i));
@@ -89,8 +89,7 @@ bool TfrmFileUpdateProcess::UpdateModuleFiles()
         return true;
     } catch (const std::exception &) {
         qCWarning(lcLogin).noquote() << "The module files cannot be updated:" << errorText(std::current_exception());
-        MessageBoxes::show(this, QStringLiteral("自动更新文件时发生错误!"), informationCaption,
-                           MessageIcon::Information);
+        reportFailedPhase(QStringLiteral("自动更新文件时发生错误!"));
         return false;
     }
 }
@@ -98,7 +97,7 @@ bool TfrmFileUpdateProcess::UpdateModuleFiles()
 bool TfrmFileUpdateProcess::UpdateCommonFiles()
 {
     try {
-        const QStringList files = firstColumn(ModuleFileQueries::commonFiles(m_owner.loginDatabase()));
+        const QStringList files = firstColumn(ModuleFileQueries::commonFiles(m_db));
         for (int i = 0; i < files.size(); ++i) {
             showFileProgress(i + 1, int(files.size()), files.at(i));
             if (!files.at(i).isEmpty())
@@ -107,10 +106,14 @@ bool TfrmFileUpdateProcess::UpdateCommonFiles()
         return true;
     } catch (const std::exception &) {
         qCWarning(lcLogin).noquote() << "The common files cannot be updated:" << errorText(std::current_exception());
-        MessageBoxes::show(this, QStringLiteral("更新公用文件时发生错误!"), informationCaption,
-                           MessageIcon::Information);
+        reportFailedPhase(QStringLiteral("更新公用文件时发生错误!"));
         return false;
     }
+}
+
+const QList<WrittenModuleFile> &TfrmFileUpdateProcess::writtenFiles() const
+{
+    return m_updater->written();
 }
 
 void TfrmFileUpdateProcess::reject()
@@ -151,4 +154,10 @@ void TfrmFileUpdateProcess::allowLeaving()
 {
     m_ui->giveUpButton->show();
     m_ui->giveUpButton->setFocus();
+}
+
+void TfrmFileUpdateProcess::reportFailedPhase(const QString &message)
+{
+    m_failedPhases.append(message);
+    MessageBoxes::show(this, message, informationCaption, MessageIcon::Information);
 }

@@ -144,7 +144,7 @@ void Tfrmlogon::loginAsMaintenance(bool autoUpdate)
 
 void Tfrmlogon::runFileUpdate(const QString &userId)
 {
-    TfrmFileUpdateProcess update(m_owner, userId, this);
+    TfrmFileUpdateProcess update(m_owner.loginDatabase(), userId, this);
     update.exec();
 }
 

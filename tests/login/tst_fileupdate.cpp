@@ -2,7 +2,6 @@
 
 #include "login/ModuleFileUpdater.h"
 
-#include "LoginTestOwner.h"
 #include "MessageRecorder.h"
 #include "RightsFixture.h"
 #include "TestDatabase.h"
@@ -82,7 +81,6 @@ public:
         : program(outer.path() + QStringLiteral("/program"))
         , previousFolder(ProgramFolder::path())
         , test(backend)
-        , owner(test.db())
     {
         QDir().mkpath(program);
         ProgramFolder::setPath(program);
@@ -141,7 +139,6 @@ public:
     QString program;
     QString previousFolder;
     TestDatabase test;
-    LoginTestOwner owner;
     // The user who logs in, whose module files phase 1 brings up to date.
     QString userId;
 };
@@ -200,7 +197,7 @@ void tst_FileUpdate::missingFileIsWrittenWithTheRowsTime()
     QFETCH(DbBackend, backend);
     Site site(backend);
     MessageRecorder messages;
-    TfrmFileUpdateProcess dialog(site.owner, site.userId);
+    TfrmFileUpdateProcess dialog(site.db(), site.userId);
 
     QVERIFY(dialog.UpdateFile(QStringLiteral("xs.so")));
 
@@ -236,7 +233,7 @@ void tst_FileUpdate::existingFileByTheMinute()
     const QDateTime local(fixtureEdited.date(), localTime);
     site.writeLocal(QStringLiteral("cg.so"), "old", local);
     MessageRecorder messages;
-    TfrmFileUpdateProcess dialog(site.owner, site.userId);
+    TfrmFileUpdateProcess dialog(site.db(), site.userId);
 
     QCOMPARE(dialog.UpdateFile(QStringLiteral("cg.so")), written);
 
@@ -270,7 +267,7 @@ void tst_FileUpdate::imageFolderReceivesTheMainProgram()
     site.addRow(program, QStringLiteral(" image "), QDateTime(QDate(2024, 2, 1), QTime(8, 0)), "new main program",
                 QStringLiteral("公用"));
     MessageRecorder messages;
-    TfrmFileUpdateProcess dialog(site.owner, site.userId);
+    TfrmFileUpdateProcess dialog(site.db(), site.userId);
 
     QVERIFY(dialog.UpdateFile(program));
 
@@ -284,7 +281,7 @@ void tst_FileUpdate::nothingForEmptyNamesOrMissingRows()
     QFETCH(DbBackend, backend);
     Site site(backend);
     MessageRecorder messages;
-    TfrmFileUpdateProcess dialog(site.owner, site.userId);
+    TfrmFileUpdateProcess dialog(site.db(), site.userId);
 
     QVERIFY(!dialog.UpdateFile(QString()));
     QVERIFY(!dialog.UpdateFile(QStringLiteral("kc.so")));
@@ -302,7 +299,7 @@ void tst_FileUpdate::reportTemplatesAreNotDistributed()
     site.addRow(QStringLiteral("other.fr3"), QString(), fixtureEdited, "template", QStringLiteral("公用"));
     site.userId = QStringLiteral("U3");
     MessageRecorder messages;
-    TfrmFileUpdateProcess dialog(site.owner, site.userId);
+    TfrmFileUpdateProcess dialog(site.db(), site.userId);
 
     QVERIFY(dialog.UpdateModuleFiles());
     QVERIFY(dialog.UpdateCommonFiles());
@@ -317,7 +314,7 @@ void tst_FileUpdate::userWithoutRights()
     Site site(backend);
     site.userId = QStringLiteral("U3");
     MessageRecorder messages;
-    TfrmFileUpdateProcess dialog(site.owner, site.userId);
+    TfrmFileUpdateProcess dialog(site.db(), site.userId);
     QCOMPARE(statusText(dialog), QStringLiteral("正在检查是否有文件需要更新..."));
 
     QVERIFY(dialog.UpdateModuleFiles());
@@ -338,7 +335,7 @@ void tst_FileUpdate::fullRunClosesWithOk()
     Site site(backend);
     site.userId = QStringLiteral(" U1 ");
     MessageRecorder messages;
-    TfrmFileUpdateProcess dialog(site.owner, site.userId);
+    TfrmFileUpdateProcess dialog(site.db(), site.userId);
 
     QCOMPARE(runModal(dialog), int(QDialog::Accepted));
 
@@ -348,6 +345,17 @@ void tst_FileUpdate::fullRunClosesWithOk()
                                            QStringLiteral("program/xs.so")}));
     QCOMPARE(progress(dialog), 100);
     QCOMPARE(messages.count(), 0);
+    // What was written, as its rows name it, for the on-demand update's list.
+    QStringList written;
+    for (const WrittenModuleFile &file : dialog.writtenFiles()) {
+        QCOMPARE(file.path, site.path(file.filePath.isEmpty() ? file.fileName : file.filePath + u'/' + file.fileName));
+        QCOMPARE(file.editDate, fixtureEdited);
+        written << file.filePath + u'|' + file.fileName;
+    }
+    written.sort();
+    QCOMPARE(written, (QStringList{QStringLiteral("image|common.dll"), QStringLiteral("|cg.so"), QStringLiteral("|xs.so")}));
+    QCOMPARE(dialog.failedFiles().size(), 0);
+    QCOMPARE(dialog.failedPhases(), QStringList());
 }
 
 void tst_FileUpdate::phaseOneErrorLeavesTheDialogOpenUntilGivenUp()
@@ -356,7 +364,7 @@ void tst_FileUpdate::phaseOneErrorLeavesTheDialogOpenUntilGivenUp()
     Site site(backend);
     site.userId = QStringLiteral("U1");
     DbQuery::execute(site.db(), QStringLiteral("drop table sy_role_right"));
-    TfrmFileUpdateProcess dialog(site.owner, site.userId);
+    TfrmFileUpdateProcess dialog(site.db(), site.userId);
     const MessageRecorder restoresTheHandler;
     QList<MessageRequest> shown;
     bool openWhileRunning = false;
@@ -397,12 +405,13 @@ void tst_FileUpdate::phaseTwoErrorIsReported()
     site.userId = QStringLiteral("U1");
     DbQuery::execute(site.db(), QStringLiteral("alter table PV_FileUpdate drop column FileType"));
     MessageRecorder messages;
-    TfrmFileUpdateProcess dialog(site.owner, site.userId);
+    TfrmFileUpdateProcess dialog(site.db(), site.userId);
 
     QCOMPARE(runModal(dialog), int(QDialog::Accepted));
 
     QCOMPARE(messages.texts(), QStringList{QStringLiteral("更新公用文件时发生错误!")});
     QCOMPARE(messages.last().caption, informationCaption);
+    QCOMPARE(dialog.failedPhases(), QStringList{QStringLiteral("更新公用文件时发生错误!")});
     QCOMPARE(site.allFiles(), (QStringList{QStringLiteral("program/cg.so"), QStringLiteral("program/xs.so")}));
 }
 
@@ -433,7 +442,7 @@ void tst_FileUpdate::pathsOutsideTheProgramFolderAreRefused()
     filePath.replace(QStringLiteral("<outer>"), site.outer.path());
     site.addRow(fileName, filePath, fixtureEdited, "escaped", QStringLiteral("公用"));
     MessageRecorder messages;
-    TfrmFileUpdateProcess dialog(site.owner, site.userId);
+    TfrmFileUpdateProcess dialog(site.db(), site.userId);
 
     QVERIFY(!dialog.UpdateFile(fileName));
 
@@ -451,7 +460,7 @@ void tst_FileUpdate::failedWriteLeavesTheOldFileWhole()
     site.writeLocal(QStringLiteral("xs.so"), "old library", oldTime);
     site.changeRow(QStringLiteral("xs.so"), fixtureEdited, QByteArray(256 * 1024, 'x'));
     MessageRecorder messages;
-    TfrmFileUpdateProcess dialog(site.owner, site.userId);
+    TfrmFileUpdateProcess dialog(site.db(), site.userId);
 
     bool written = true;
     {
@@ -461,6 +470,10 @@ void tst_FileUpdate::failedWriteLeavesTheOldFileWhole()
 
     QVERIFY(!written);
     QCOMPARE(messages.texts(), QStringList{failedText(QStringLiteral("xs.so"))});
+    QCOMPARE(dialog.failedFiles().size(), 1);
+    QCOMPARE(dialog.failedFiles().first().fileName, QStringLiteral("xs.so"));
+    QVERIFY2(dialog.failedFiles().first().reason.contains(QStringLiteral("xs.so")), qPrintable(dialog.failedFiles().first().reason));
+    QCOMPARE(dialog.writtenFiles().size(), 0);
     QCOMPARE(site.read(QStringLiteral("xs.so")), QByteArray("old library"));
     QCOMPARE(site.lastWrite(QStringLiteral("xs.so")), oldTime);
     QCOMPARE(site.allFiles(), QStringList{QStringLiteral("program/xs.so")});
@@ -478,7 +491,7 @@ void tst_FileUpdate::summerTimeFileIsUpToDateAfterItWasWritten()
     Site site(backend);
     site.addRow(QStringLiteral("summer.so"), QString(), summer, "summer 1");
     MessageRecorder messages;
-    TfrmFileUpdateProcess dialog(site.owner, site.userId);
+    TfrmFileUpdateProcess dialog(site.db(), site.userId);
 
     QVERIFY(dialog.UpdateFile(QStringLiteral("summer.so")));
     QCOMPARE(site.lastWrite(QStringLiteral("summer.so")).toUTC(), QDateTime(QDate(2024, 7, 15), QTime(8, 20, 30), Qt::UTC));
@@ -498,7 +511,7 @@ void tst_FileUpdate::queriesRunWithTheLongTimeOut()
     Site site(DbBackend::Postgres);
     site.userId = QStringLiteral("U1");
     MessageRecorder messages;
-    TfrmFileUpdateProcess dialog(site.owner, site.userId);
+    TfrmFileUpdateProcess dialog(site.db(), site.userId);
 
     QVERIFY(dialog.UpdateModuleFiles());
 

@@ -41,7 +41,7 @@ Outcome replace(int waitSeconds)
     if (name.trimmed().isEmpty())
         return {Result::NothingToDo, QStringLiteral("pvupdate.INI 没有指定主程序")};
     const QString target = ProgramFolder::resolve(name);
-    const QString source = ProgramFolder::resolve(QStringLiteral("image\\") + name);
+    const QString source = ProgramFolder::resolve(PvUpdateFile::waitingCopyName(name));
     if (!QFileInfo(target).isFile() || !QFileInfo(source).isFile())
         return {Result::NothingToDo, QStringLiteral("没有等待替换的 %1").arg(name)};
     if (!RunningProgram::waitUntilEnded(target, waitSeconds * 1000))

@@ -1,0 +1,96 @@
+#include "Desktop.h"
+#include "E2eSite.h"
+#include "ShellProcess.h"
+#include "XvfbDisplay.h"
+#include "data/DbQuery.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QTest>
+
+namespace {
+
+const QString LoginWindow = QStringLiteral("^登录$");
+const QString ProgressWindow = QStringLiteral("^文件更新进度$");
+const QString NoticeBox = QStringLiteral("^提示信息$");
+// The drop-down of the quick-access commands: the second button at the top left.
+const QPoint CommandsDropDown(52, 18);
+// Where the open drop-down shows its items.
+const QRect CommandsMenu(40, 30, 160, 240);
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class tst_E2eFileUpdate : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void filesPublishedAfterTheLoginArriveOnDemand();
+};
+
+// A sales user logs in (the login's update brings the folder up to date); then a common
+// file and a new main program for the close-time swap are published, and "自动更新" brings
+// both and tells the user to restart.
+void tst_E2eFileUpdate::filesPublishedAfterTheLoginArriveOnDemand()
+{
+    E2eSite site(DbBackend::Sqlite);
+    QVERIFY2(site.make(), qPrintable(site.errorText()));
+    QFile pvupdate(site.path() + QStringLiteral("/pvupdate.INI"));
+    QVERIFY(pvupdate.open(QIODevice::WriteOnly) && pvupdate.write("[SERVER]\r\nmain=palvenor\r\n") > 0);
+    pvupdate.close();
+    XvfbDisplay display;
+    QVERIFY2(display.start(), qPrintable(display.errorText()));
+    const Desktop desktop(display.environment());
+    ShellProcess shell(site.program(), display.environment());
+    QVERIFY(shell.start());
+    const QString login = desktop.waitForWindow(LoginWindow);
+    QVERIFY2(!login.isEmpty(), qPrintable(shell.output()));
+    desktop.focus(login);
+    desktop.type(QStringLiteral("LIXM"));
+    desktop.key(QStringLiteral("Return"));
+    desktop.type(QStringLiteral("Li@123"));
+    desktop.key(QStringLiteral("Return"));
+    const QString mainWindow = desktop.waitForWindow(QStringLiteral("^企业管理软件 - \\[我的首页\\]$"));
+    QVERIFY2(!mainWindow.isEmpty(), qPrintable(shell.output()));
+
+    const auto publish = [&site](const QString &name, const QString &folder, const QByteArray &content) {
+        DbQuery::execute(site.db(),
+                         QStringLiteral("insert into PV_FileUpdate (FileName, FilePath, FileCreateDate, FileEditDate,"
+                                        " Files, FileType) values (:name, :path, :now, :now, :bytes, '公用')"),
+                         {{QStringLiteral("name"), name},
+                          {QStringLiteral("path"), folder},
+                          {QStringLiteral("now"), QDateTime::currentDateTime()},
+                          {QStringLiteral("bytes"), content}});
+    };
+    publish(QStringLiteral("说明.txt"), QStringLiteral("docs"), "published after the login");
+    publish(QStringLiteral("palvenor"), QStringLiteral("image"), "the next main program");
+
+    // Past "修改密码" and "重新登录" to "自动更新".
+    desktop.focus(mainWindow);
+    const QImage closed = desktop.screenshot().copy(CommandsMenu);
+    desktop.click(CommandsDropDown);
+    QTRY_VERIFY(desktop.screenshot().copy(CommandsMenu) != closed);
+    for (int n = 0; n < 3; ++n)
+        desktop.key(QStringLiteral("Down"));
+    desktop.key(QStringLiteral("Return"));
+    QVERIFY2(!desktop.waitForWindow(ProgressWindow).isEmpty(), qPrintable(shell.output()));
+    const QString notice = desktop.waitForWindow(NoticeBox);
+    QVERIFY2(!notice.isEmpty(), qPrintable(shell.output()));
+
+    QVERIFY(desktop.windows(ProgressWindow).isEmpty());
+    QCOMPARE(readFile(site.path() + QStringLiteral("/docs/说明.txt")), QByteArray("published after the login"));
+    // The site's pictures folder is "Image": the row's "image" lands in it.
+    QCOMPARE(readFile(site.path() + QStringLiteral("/Image/palvenor")), QByteArray("the next main program"));
+    desktop.focus(notice);
+    desktop.key(QStringLiteral("Return"));
+    QVERIFY(desktop.waitUntilGone(NoticeBox));
+}
+
+QTEST_GUILESS_MAIN(tst_E2eFileUpdate)
+#include "tst_e2e_fileupdate.moc"
