@@ -6,9 +6,9 @@
 
 #include "FlowDesigner.h"
 #include "FlowDesignerQueries.h"
+#include "HostMessageBoxes.h"
 #include "PluginConnection.h"
 #include "data/Database.h"
-#include "platform/MessageBoxes.h"
 
 #include <palvenorqt/HostClient.h>
 
@@ -25,59 +25,8 @@ QString text(const char16_t *value)
     return value ? QString::fromUtf16(value).trimmed() : QString();
 }
 
-int hostIcon(MessageIcon icon)
-{
-    switch (icon) {
-    case MessageIcon::Information: return PV_ICON_INFORMATION;
-    case MessageIcon::Warning: return PV_ICON_WARNING;
-    case MessageIcon::Error: return PV_ICON_ERROR;
-    case MessageIcon::Question: return PV_ICON_QUESTION;
-    case MessageIcon::None: break;
-    }
-    return PV_ICON_NONE;
-}
-
-int hostButtons(MessageButtons buttons)
-{
-    switch (buttons) {
-    case MessageButtons::OkCancel: return PV_BUTTONS_OK_CANCEL;
-    case MessageButtons::YesNo: return PV_BUTTONS_YES_NO;
-    case MessageButtons::Ok: break;
-    }
-    return PV_BUTTONS_OK;
-}
-
-MessageAnswer answer(int hostAnswer)
-{
-    switch (hostAnswer) {
-    case PV_ANSWER_OK: return MessageAnswer::Ok;
-    case PV_ANSWER_YES: return MessageAnswer::Yes;
-    case PV_ANSWER_NO: return MessageAnswer::No;
-    default: return MessageAnswer::Cancel;
-    }
-}
-
 // While the designer is open, the boxes of the shell's code linked into this library (the
 // module picker's, the error box) are shown by the host, as its own are.
-class HostMessageBoxes
-{
-public:
-    explicit HostMessageBoxes(const HostClient &host)
-        : m_previous(MessageBoxes::handler())
-    {
-        MessageBoxes::setHandler([host](QWidget *, const MessageRequest &request) {
-            return answer(host.showMessage(request.text, request.caption, hostIcon(request.icon),
-                                           hostButtons(request.buttons)));
-        });
-    }
-    ~HostMessageBoxes() { MessageBoxes::setHandler(m_previous); }
-    HostMessageBoxes(const HostMessageBoxes &) = delete;
-    HostMessageBoxes &operator=(const HostMessageBoxes &) = delete;
-
-private:
-    MessageBoxes::Handler m_previous;
-};
-
 void openDesigner(const HostClient &host, const QString &userId, const QString &connectionString,
                   const QString &groupId)
 {

@@ -190,7 +190,10 @@ void tst_E2eAdmin::administratorSetsUpAModuleForAUser()
     m_desktop->type(m_localFiles.filePath(LibraryFile));
     m_desktop->key(QStringLiteral("Return"));
     QVERIFY(m_desktop->waitUntilGone(QStringLiteral("^选择要发布的文件$")));
+    // From the local file box again, wherever the closing chooser left the focus.
     m_desktop->focus(modules);
+    m_desktop->click(LocalFileBox);
+    m_desktop->key(QStringLiteral("Tab"));
     m_desktop->key(QStringLiteral("Tab"));
     m_desktop->key(QStringLiteral("ctrl+a"));
     m_desktop->type(PublishedFile);
