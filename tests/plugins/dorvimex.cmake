@@ -2,5 +2,5 @@
 # SQLite files and the PostgreSQL test server.
 pv_add_qtest(NAME tst_dorvimex
     SOURCES dorvimex/tst_dorvimex.cpp
-    LIBS pv_shell pv_testsupport WIDGETS FIXTURES postgres)
+    LIBS pv_pluginsite WIDGETS FIXTURES postgres)
 add_dependencies(tst_dorvimex Dorvimex)

@@ -2,5 +2,5 @@
 # main window, on SQLite and PostgreSQL; accounts are checked through the login's query.
 pv_add_qtest(NAME tst_permissionadmin
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/quillet/tst_permissionadmin.cpp
-    LIBS pv_shell pv_testsupport WIDGETS FIXTURES postgres)
+    LIBS pv_pluginsite WIDGETS FIXTURES postgres)
 add_dependencies(tst_permissionadmin Quillet)

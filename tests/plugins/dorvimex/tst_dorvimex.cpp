@@ -1,5 +1,6 @@
 #include "MessageRecorder.h"
 #include "PluginTestSupport.h"
+#include "ShippedPluginSite.h"
 #include "TempProgramFolder.h"
 #include "TestDatabase.h"
 #include "WithoutPermissionOverride.h"
@@ -58,13 +59,6 @@ void addFileRow(Database &db, const QString &name, const QString &filePath, cons
                       {QStringLiteral("type"), type}});
 }
 
-class NoTabs : public ShellLauncher::Window
-{
-public:
-    void ChgForm(const QString &, const QString &) override {}
-    void moduleLaunched() override {}
-};
-
 // Counts the progress dialogs "文件更新进度" that were shown.
 class ProgressDialogWatch : public QObject
 {
@@ -118,60 +112,41 @@ private:
     QStringList listed(QWidget *form) const;
     QString summary(QWidget *form) const;
 
-    std::unique_ptr<TempProgramFolder> m_folder;
-    std::unique_ptr<MessageRecorder> m_messages;
-    std::unique_ptr<QMainWindow> m_window;
-    QMdiArea *m_mdiArea = nullptr;
-    std::unique_ptr<MessageReceiver> m_receiver;
-    NoTabs m_tabs;
-    std::unique_ptr<ShellLauncher> m_launcher;
+    std::unique_ptr<ShippedPluginSite> m_plugins;
     std::unique_ptr<TestDatabase> m_site;
 };
 
 void tst_Dorvimex::init()
 {
-    m_folder = std::make_unique<TempProgramFolder>();
-    installShippedPlugin(*m_folder, QStringLiteral("Dorvimex"), QStringLiteral("Dorvimex.so"));
-    m_messages = std::make_unique<MessageRecorder>();
-    m_window = std::make_unique<QMainWindow>();
-    m_mdiArea = new QMdiArea;
-    m_window->setCentralWidget(m_mdiArea);
-    m_window->resize(1000, 700);
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-    m_receiver = std::make_unique<MessageReceiver>();
-    m_launcher = std::make_unique<ShellLauncher>(m_tabs, m_mdiArea, m_receiver.get());
+    m_plugins = std::make_unique<ShippedPluginSite>(QStringList{QStringLiteral("Dorvimex")});
+    QVERIFY(QTest::qWaitForWindowActive(&m_plugins->window));
 }
 
 void tst_Dorvimex::cleanup()
 {
-    m_launcher.reset();
-    m_window.reset();
-    m_receiver.reset();
-    m_messages.reset();
+    m_plugins.reset();
     m_site.reset();
-    m_folder.reset();
 }
 
 void tst_Dorvimex::startSite(DbBackend backend)
 {
     m_site = std::make_unique<TestDatabase>(backend);
     fillSite(m_site->db());
-    m_launcher->setLogin({QStringLiteral("u01"), QStringLiteral("张三"), false, false, m_site->connectionString()});
+    m_plugins->launcher->setLogin({QStringLiteral("u01"), QStringLiteral("张三"), false, false, m_site->connectionString()});
 }
 
 void tst_Dorvimex::writeLocal(const QString &relative, const QByteArray &content, const QDateTime &lastWrite) const
 {
-    m_folder->writeFile(relative, content);
-    QFile file(m_folder->filePath(relative));
+    m_plugins->folder.writeFile(relative, content);
+    QFile file(m_plugins->folder.filePath(relative));
     QVERIFY(file.open(QIODevice::ReadWrite));
     QVERIFY(file.setFileTime(lastWrite, QFileDevice::FileModificationTime));
 }
 
 QWidget *tst_Dorvimex::runUpdate()
 {
-    m_launcher->InitDllEvt({QStringLiteral("Dorvimex.dll"), 1, {}, 0, Title, {}});
-    const QList<QMdiSubWindow *> windows = m_mdiArea->subWindowList();
+    m_plugins->launcher->InitDllEvt({QStringLiteral("Dorvimex.dll"), 1, {}, 0, Title, {}});
+    const QList<QMdiSubWindow *> windows = m_plugins->mdiArea->subWindowList();
     if (windows.size() != 1 || windows.first()->windowTitle() != Title)
         return nullptr;
     QWidget *form = windows.first()->widget();
@@ -187,8 +162,8 @@ void tst_Dorvimex::waitUntilDone(QWidget *form) const
 
 void tst_Dorvimex::activateMainWindow()
 {
-    m_window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    m_plugins->window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&m_plugins->window));
 }
 
 QStringList tst_Dorvimex::listed(QWidget *form) const
@@ -225,7 +200,7 @@ void tst_Dorvimex::newerRowsAreWrittenAndListed()
     writeLocal(QStringLiteral("xs.so"), "old xs", QDateTime(QDate(2024, 3, 1), QTime(9, 0)));
     // Same minute as the row: up to date.
     writeLocal(QStringLiteral("up.dll"), "local up", Edited.addSecs(20));
-    QVERIFY(QDir(m_folder->path()).mkdir(QStringLiteral("image")));
+    QVERIFY(QDir(m_plugins->folder.path()).mkdir(QStringLiteral("image")));
     ProgressDialogWatch watch;
     qApp->installEventFilter(&watch);
 
@@ -237,14 +212,14 @@ void tst_Dorvimex::newerRowsAreWrittenAndListed()
     QCOMPARE(listed(form), (QStringList{QStringLiteral("xs.so||2024-03-04 10:20|已更新"),
                                         QStringLiteral("logo.png|Image|2024-03-05 08:00|已更新")}));
     QCOMPARE(summary(form), QStringLiteral("已更新 2 个文件。"));
-    QCOMPARE(m_folder->readFile(QStringLiteral("xs.so")), QByteArray("new xs"));
-    QCOMPARE(m_folder->readFile(QStringLiteral("image/logo.png")), QByteArray("png"));
-    QVERIFY(!QFileInfo::exists(m_folder->filePath(QStringLiteral("Image"))));
-    QCOMPARE(m_folder->readFile(QStringLiteral("up.dll")), QByteArray("local up"));
+    QCOMPARE(m_plugins->folder.readFile(QStringLiteral("xs.so")), QByteArray("new xs"));
+    QCOMPARE(m_plugins->folder.readFile(QStringLiteral("image/logo.png")), QByteArray("png"));
+    QVERIFY(!QFileInfo::exists(m_plugins->folder.filePath(QStringLiteral("Image"))));
+    QCOMPARE(m_plugins->folder.readFile(QStringLiteral("up.dll")), QByteArray("local up"));
     QCOMPARE(form->findChild<QLabel *>(QStringLiteral("programFolder"))->text(),
-             QStringLiteral("程序目录：") + m_folder->path());
+             QStringLiteral("程序目录：") + m_plugins->folder.path());
     QVERIFY(!form->findChild<QLabel *>(QStringLiteral("restartNotice"))->isVisibleTo(form));
-    QCOMPARE(m_messages->texts(), QStringList());
+    QCOMPARE(m_plugins->messages.texts(), QStringList());
 }
 
 void tst_Dorvimex::nothingNewIsSaidAndRunAgainFindsALaterRow()
@@ -259,7 +234,7 @@ void tst_Dorvimex::nothingNewIsSaidAndRunAgainFindsALaterRow()
     QVERIFY(form);
     QCOMPARE(listed(form), QStringList());
     QCOMPARE(summary(form), QStringLiteral("没有需要更新的文件，本机的文件都是最新的。"));
-    QCOMPARE(m_folder->readFile(QStringLiteral("xs.so")), QByteArray("local xs"));
+    QCOMPARE(m_plugins->folder.readFile(QStringLiteral("xs.so")), QByteArray("local xs"));
 
     DbQuery::execute(m_site->db(), QStringLiteral("update PV_FileUpdate set FileEditDate = :edited where FileName = 'xs.so'"),
                      {{QStringLiteral("edited"), Edited.addSecs(60)}});
@@ -273,13 +248,13 @@ void tst_Dorvimex::nothingNewIsSaidAndRunAgainFindsALaterRow()
 
     QCOMPARE(listed(form), QStringList{QStringLiteral("xs.so||2024-03-04 10:21|已更新")});
     QCOMPARE(summary(form), QStringLiteral("已更新 1 个文件。"));
-    QCOMPARE(m_folder->readFile(QStringLiteral("xs.so")), QByteArray("new xs"));
-    QCOMPARE(m_messages->texts(), QStringList());
+    QCOMPARE(m_plugins->folder.readFile(QStringLiteral("xs.so")), QByteArray("new xs"));
+    QCOMPARE(m_plugins->messages.texts(), QStringList());
 
     // Escape closes the form.
     activateMainWindow();
     QTest::keyClick(runAgain, Qt::Key_Escape);
-    QTRY_COMPARE(m_mdiArea->subWindowList().size(), 0);
+    QTRY_COMPARE(m_plugins->mdiArea->subWindowList().size(), 0);
 }
 
 void tst_Dorvimex::mainProgramAsksForRestart_data()
@@ -308,8 +283,8 @@ void tst_Dorvimex::mainProgramAsksForRestart()
     QFETCH(bool, restart);
     startSite(backend);
     if (!configuredMain.isEmpty()) {
-        m_folder->writeFile(QStringLiteral("pvupdate.INI"), "[SERVER]\r\nmain=" + configuredMain.toUtf8() + "\r\n");
-        m_folder->writeFile(configuredMain, "installed main");
+        m_plugins->folder.writeFile(QStringLiteral("pvupdate.INI"), "[SERVER]\r\nmain=" + configuredMain.toUtf8() + "\r\n");
+        m_plugins->folder.writeFile(configuredMain, "installed main");
     }
     addFileRow(m_site->db(), fileName, filePath, Edited, "new main", QStringLiteral("公用"));
 
@@ -318,7 +293,7 @@ void tst_Dorvimex::mainProgramAsksForRestart()
     QVERIFY(form);
     QCOMPARE(listed(form), QStringList{fileName + u'|' + filePath + QStringLiteral("|2024-03-04 10:20|已更新")});
     QCOMPARE(form->findChild<QLabel *>(QStringLiteral("restartNotice"))->isVisibleTo(form), restart);
-    QCOMPARE(m_messages->texts(), restart ? QStringList{RestartText} : QStringList());
+    QCOMPARE(m_plugins->messages.texts(), restart ? QStringList{RestartText} : QStringList());
 }
 
 void tst_Dorvimex::readOnlyTargetIsReported()
@@ -327,7 +302,7 @@ void tst_Dorvimex::readOnlyTargetIsReported()
     startSite(backend);
     addFileRow(m_site->db(), QStringLiteral("xs.so"), QStringLiteral("locked"), Edited, "new xs", QStringLiteral("模块"));
     addFileRow(m_site->db(), QStringLiteral("ok.dll"), QString(), Edited, "ok", QStringLiteral("公用"));
-    const QString locked = m_folder->filePath(QStringLiteral("locked"));
+    const QString locked = m_plugins->folder.filePath(QStringLiteral("locked"));
     QVERIFY(QDir().mkdir(locked));
     QVERIFY(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner));
 
@@ -339,8 +314,8 @@ void tst_Dorvimex::readOnlyTargetIsReported()
     QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     QVERIFY(form);
-    QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("读取文件xs.so失败!")});
-    QCOMPARE(m_messages->last().caption, QStringLiteral("提示信息"));
+    QCOMPARE(m_plugins->messages.texts(), QStringList{QStringLiteral("读取文件xs.so失败!")});
+    QCOMPARE(m_plugins->messages.last().caption, QStringLiteral("提示信息"));
     const QStringList rows = listed(form);
     QCOMPARE(rows.size(), 2);
     QCOMPARE(rows.at(0), QStringLiteral("ok.dll||2024-03-04 10:20|已更新"));
@@ -349,20 +324,20 @@ void tst_Dorvimex::readOnlyTargetIsReported()
     QVERIFY2(rows.at(1).contains(QStringLiteral("locked/xs.so")), qPrintable(rows.at(1)));
     QCOMPARE(summary(form), QStringLiteral("已更新 1 个文件。 1 个文件没有更新，原因见列表。"));
     QVERIFY(!QFileInfo::exists(locked + QStringLiteral("/xs.so")));
-    QCOMPARE(m_folder->readFile(QStringLiteral("ok.dll")), QByteArray("ok"));
+    QCOMPARE(m_plugins->folder.readFile(QStringLiteral("ok.dll")), QByteArray("ok"));
 }
 
 void tst_Dorvimex::unreachableDatabaseIsReported()
 {
-    const QString missing = m_folder->filePath(QStringLiteral("no-such-folder/site.db"));
-    m_launcher->setLogin({QStringLiteral("u01"), QStringLiteral("张三"), false, false,
+    const QString missing = m_plugins->folder.filePath(QStringLiteral("no-such-folder/site.db"));
+    m_plugins->launcher->setLogin({QStringLiteral("u01"), QStringLiteral("张三"), false, false,
                           QStringLiteral("Provider=SQLite;Data Source=") + missing});
 
     QWidget *form = runUpdate();
 
     QVERIFY(form);
-    QCOMPARE(m_messages->count(), 1);
-    QCOMPARE(m_messages->last().caption, QStringLiteral("错误"));
+    QCOMPARE(m_plugins->messages.count(), 1);
+    QCOMPARE(m_plugins->messages.last().caption, QStringLiteral("错误"));
     QCOMPARE(summary(form), QStringLiteral("文件更新没有完成。"));
     QCOMPARE(listed(form), QStringList());
     QVERIFY(form->findChild<QPushButton *>(QStringLiteral("runAgain"))->isEnabled());

@@ -1,6 +1,7 @@
 #include "LogRecorder.h"
 #include "MessageRecorder.h"
 #include "PluginTestSupport.h"
+#include "ShippedPluginSite.h"
 #include "RightsFixture.h"
 #include "TempProgramFolder.h"
 #include "TestDatabase.h"
@@ -200,14 +201,6 @@ QStringList formKeys(QTreeWidget *tree, bool checkedNotShown)
     return keys;
 }
 
-// A bare main window: the form is what these tests look at, not tabs.
-class NoTabs : public ShellLauncher::Window
-{
-public:
-    void ChgForm(const QString &, const QString &) override {}
-    void moduleLaunched() override {}
-};
-
 } // namespace
 
 class tst_PermissionAdmin : public QObject
@@ -242,39 +235,20 @@ private:
     bool openForm(const QString &userId);
     template<typename T> T *child(const char *page, const char *name) const;
 
-    std::unique_ptr<TempProgramFolder> m_folder;
-    std::unique_ptr<MessageRecorder> m_messages;
-    std::unique_ptr<QMainWindow> m_window;
-    QMdiArea *m_mdiArea = nullptr;
-    std::unique_ptr<MessageReceiver> m_receiver;
-    NoTabs m_tabs;
-    std::unique_ptr<ShellLauncher> m_launcher;
+    std::unique_ptr<ShippedPluginSite> m_plugins;
     std::unique_ptr<TestDatabase> m_site;
     QPointer<QWidget> m_form;
 };
 
 void tst_PermissionAdmin::init()
 {
-    m_folder = std::make_unique<TempProgramFolder>();
-    installShippedPlugin(*m_folder, QStringLiteral("Quillet"), QStringLiteral("Quillet.so"));
-    m_messages = std::make_unique<MessageRecorder>();
-    m_window = std::make_unique<QMainWindow>();
-    m_mdiArea = new QMdiArea;
-    m_window->setCentralWidget(m_mdiArea);
-    m_window->resize(1200, 800);
-    m_window->show();
-    m_receiver = std::make_unique<MessageReceiver>();
-    m_launcher = std::make_unique<ShellLauncher>(m_tabs, m_mdiArea, m_receiver.get());
+    m_plugins = std::make_unique<ShippedPluginSite>(QStringList{QStringLiteral("Quillet")}, QSize(1200, 800));
 }
 
 void tst_PermissionAdmin::cleanup()
 {
-    m_launcher.reset();
-    m_window.reset();
-    m_receiver.reset();
-    m_messages.reset();
+    m_plugins.reset();
     m_site.reset();
-    m_folder.reset();
 }
 
 void tst_PermissionAdmin::startSite(DbBackend backend)
@@ -285,9 +259,9 @@ void tst_PermissionAdmin::startSite(DbBackend backend)
 
 bool tst_PermissionAdmin::openForm(const QString &userId)
 {
-    m_launcher->setLogin({userId, QStringLiteral("用户"), false, false, m_site->connectionString()});
-    m_launcher->CallDllForm({QStringLiteral("Quillet.dll"), 1, {}, 0, FormCaption, {}});
-    for (QMdiSubWindow *window : m_mdiArea->subWindowList()) {
+    m_plugins->launcher->setLogin({userId, QStringLiteral("用户"), false, false, m_site->connectionString()});
+    m_plugins->launcher->CallDllForm({QStringLiteral("Quillet.dll"), 1, {}, 0, FormCaption, {}});
+    for (QMdiSubWindow *window : m_plugins->mdiArea->subWindowList()) {
         if (window->windowTitle() == FormCaption)
             m_form = window->widget();
     }
@@ -304,10 +278,10 @@ void tst_PermissionAdmin::onlyTheAdministratorOpensIt()
 {
     startSite(DbBackend::Sqlite);
     QVERIFY(!openForm(QStringLiteral("U1")));
-    QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("对不起，您没有此模块的权限!")});
+    QCOMPARE(m_plugins->messages.texts(), QStringList{QStringLiteral("对不起，您没有此模块的权限!")});
 
     QVERIFY(openForm(QStringLiteral("admin")));
-    QCOMPARE(m_messages->count(), 1);
+    QCOMPARE(m_plugins->messages.count(), 1);
     // The note on rights read at login is on the form itself.
     const auto *note = m_form->findChild<QLabel *>(QStringLiteral("note"));
     QVERIFY(note && note->isVisibleTo(m_form));
@@ -334,7 +308,7 @@ void tst_PermissionAdmin::addedUserLogsInAndPasswordIsReset()
     });
     click(m_form, "addUser");
     QVERIFY(stayedOpen);
-    QCOMPARE(m_messages->texts(), (QStringList{QStringLiteral("两次输入的密码不一致！"), Saved}));
+    QCOMPARE(m_plugins->messages.texts(), (QStringList{QStringLiteral("两次输入的密码不一致！"), Saved}));
     QCOMPARE(loginName(db, QStringLiteral("u09"), QStringLiteral("s3cret")), QStringLiteral("赵六"));
     QCOMPARE(loginName(db, QStringLiteral("u09"), QStringLiteral("s3cre")), NoLogin);
     auto *users = child<QTableWidget>("userPage", "users");
@@ -347,7 +321,7 @@ void tst_PermissionAdmin::addedUserLogsInAndPasswordIsReset()
         click(dialog, "ok");
     });
     click(m_form, "addUser");
-    QCOMPARE(m_messages->texts().constLast(), QStringLiteral("用户编号u1已存在！"));
+    QCOMPARE(m_plugins->messages.texts().constLast(), QStringLiteral("用户编号u1已存在！"));
     QCOMPARE(loginName(db, QStringLiteral("U1"), QStringLiteral("one")), QStringLiteral("张三"));
 
     choose(users, QStringLiteral("u09"));
@@ -357,7 +331,7 @@ void tst_PermissionAdmin::addedUserLogsInAndPasswordIsReset()
         click(dialog, "ok");
     });
     click(m_form, "resetPassword");
-    QCOMPARE(m_messages->texts().constLast(), QStringLiteral("密码重置成功！"));
+    QCOMPARE(m_plugins->messages.texts().constLast(), QStringLiteral("密码重置成功！"));
     QCOMPARE(loginName(db, QStringLiteral("u09"), QStringLiteral("new-pass")), QStringLiteral("赵六"));
     QCOMPARE(loginName(db, QStringLiteral("u09"), QStringLiteral("s3cret")), NoLogin);
 }
@@ -373,14 +347,14 @@ void tst_PermissionAdmin::lockedUserCannotLogIn()
 
     locked->setChecked(true);
     click(m_form, "saveUser");
-    QCOMPARE(m_messages->texts(), QStringList{Saved});
+    QCOMPARE(m_plugins->messages.texts(), QStringList{Saved});
     QCOMPARE(loginName(m_site->db(), QStringLiteral("U1"), QStringLiteral("one")), NoLogin);
     QCOMPARE(users->item(users->currentRow(), 2)->text(), QStringLiteral("锁定"));
     QVERIFY(locked->isChecked());
 
     locked->setChecked(false);
     click(m_form, "saveUser");
-    QCOMPARE(m_messages->texts(), (QStringList{Saved, Saved}));
+    QCOMPARE(m_plugins->messages.texts(), (QStringList{Saved, Saved}));
     QCOMPARE(loginName(m_site->db(), QStringLiteral("U1"), QStringLiteral("one")), QStringLiteral("张三"));
 }
 
@@ -407,7 +381,7 @@ void tst_PermissionAdmin::administratorKeepsHisRights()
 
     click(m_form, "saveUser");
 
-    QCOMPARE(m_messages->texts(), QStringList{message});
+    QCOMPARE(m_plugins->messages.texts(), QStringList{message});
     QCOMPARE(loginName(m_site->db(), QStringLiteral("ADMIN"), QString()), QStringLiteral("管理员"));
     QCOMPARE(DbQuery::scalar(m_site->db(), QStringLiteral("select super_admin from SY_User where UserID = 'ADMIN'")).toInt(), 1);
 }
@@ -428,7 +402,7 @@ void tst_PermissionAdmin::userRightsAreWhatTheShellReads()
     QCOMPARE(systemItem(tree, QStringLiteral("CG"))->checkState(0), Qt::Unchecked);
     click(m_form, "saveUser");
 
-    QCOMPARE(m_messages->texts(), QStringList{Saved});
+    QCOMPARE(m_plugins->messages.texts(), QStringList{Saved});
     Database &db = m_site->db();
     QCOMPARE(catalogueKeys(db, QStringLiteral("U1"), true), (QStringList{"KC01", "XS01", "XS03"}));
     QCOMPARE(catalogueKeys(db, QStringLiteral("U1")), (QStringList{"KC01", "XS01", "XS02", "XS03"}));
@@ -501,7 +475,7 @@ void tst_PermissionAdmin::roleMembersRightsAndDeletion()
     formItem(tree, QStringLiteral("XS02"))->setCheckState(0, Qt::Checked);
     formItem(tree, QStringLiteral("KC01"))->setCheckState(0, Qt::Checked);
     click(m_form, "saveRole");
-    QCOMPARE(m_messages->texts(), (QStringList{Saved, Saved}));
+    QCOMPARE(m_plugins->messages.texts(), (QStringList{Saved, Saved}));
     QCOMPARE(catalogueKeys(db, QStringLiteral("U3")), (QStringList{"KC01", "XS02"}));
 
     whenDialogShown([](QDialog *dialog) {
@@ -512,13 +486,13 @@ void tst_PermissionAdmin::roleMembersRightsAndDeletion()
     QCOMPARE(DbQuery::scalar(db, QStringLiteral("select roleName from sy_role where roleId = 'R9'")).toString(),
              QStringLiteral("质检员"));
 
-    m_messages->enqueue(MessageAnswer::Cancel);
+    m_plugins->messages.enqueue(MessageAnswer::Cancel);
     click(m_form, "deleteRole");
-    QCOMPARE(m_messages->last().caption, QStringLiteral("警告信息!"));
+    QCOMPARE(m_plugins->messages.last().caption, QStringLiteral("警告信息!"));
     QCOMPARE(rowCount(db, QStringLiteral("sy_role"), QStringLiteral("roleId"), QStringLiteral("R9")), 1);
 
     click(m_form, "deleteRole");
-    QCOMPARE(m_messages->texts().constLast(), QStringLiteral("删除成功！"));
+    QCOMPARE(m_plugins->messages.texts().constLast(), QStringLiteral("删除成功！"));
     for (const char *table : {"sy_role", "sy_user_role", "sy_role_right"})
         QCOMPARE(rowCount(db, QLatin1String(table), QStringLiteral("roleId"), QStringLiteral("R9")), 0);
     QCOMPARE(catalogueKeys(db, QStringLiteral("U3")), QStringList());
@@ -540,8 +514,8 @@ void tst_PermissionAdmin::failingWriteIsRolledBack()
 
     click(m_form, "saveUser");
 
-    QCOMPARE(m_messages->texts(), QStringList{NotSaved});
-    QCOMPARE(m_messages->last().caption, QStringLiteral("错误信息"));
+    QCOMPARE(m_plugins->messages.texts(), QStringList{NotSaved});
+    QCOMPARE(m_plugins->messages.last().caption, QStringLiteral("错误信息"));
     QCOMPARE(loginName(db, QStringLiteral("U1"), QStringLiteral("one")), QStringLiteral("张三"));
     QVERIFY(!PermissionRules::holdsDirectRight(db, QStringLiteral("U1"), QStringLiteral("KC01")));
     QVERIFY(PermissionRules::holdsDirectRight(db, QStringLiteral("U1"), QStringLiteral("CG01")));
@@ -559,7 +533,7 @@ void tst_PermissionAdmin::failingWriteIsRolledBack()
     });
     click(m_form, "addUser");
     // The edits that were not saved are still there: the page offers them again (declined).
-    QCOMPARE(m_messages->texts(), (QStringList{NotSaved, QStringLiteral("用户U1的修改尚未保存，是否保存？"), NotSaved}));
+    QCOMPARE(m_plugins->messages.texts(), (QStringList{NotSaved, QStringLiteral("用户U1的修改尚未保存，是否保存？"), NotSaved}));
     QCOMPARE(rowCount(db, QStringLiteral("SY_User"), QStringLiteral("UserID"), QStringLiteral("u09")), 0);
     QVERIFY(logs.textOf(QStringLiteral("palvenor.admin")).contains(QStringLiteral("Adding the user u09 failed:")));
     QVERIFY(!logs.allText().contains(hashOf(QStringLiteral("s3cret")), Qt::CaseInsensitive));
@@ -582,11 +556,11 @@ void tst_PermissionAdmin::choosingAnotherUserOffersToSave()
     auto *users = child<QTableWidget>("userPage", "users");
     choose(users, QStringLiteral("U1"));
     QTest::keyClicks(child<QLineEdit>("userPage", "userName"), QStringLiteral("X"));
-    m_messages->enqueue(answer);
+    m_plugins->messages.enqueue(answer);
 
     choose(users, QStringLiteral("U2"));
 
-    QCOMPARE(m_messages->texts().constFirst(), QStringLiteral("用户U1的修改尚未保存，是否保存？"));
+    QCOMPARE(m_plugins->messages.texts().constFirst(), QStringLiteral("用户U1的修改尚未保存，是否保存？"));
     QCOMPARE(loginName(m_site->db(), QStringLiteral("U1"), QStringLiteral("one")), nameAfter);
     QCOMPARE(child<QLabel>("userPage", "userId")->text(), QStringLiteral("U2"));
     QCOMPARE(child<QLineEdit>("userPage", "userName")->text(), QStringLiteral("李四"));
@@ -600,12 +574,12 @@ void tst_PermissionAdmin::choosingAnotherRoleOffersToSave()
     auto *roles = child<QTableWidget>("rolePage", "roles");
     choose(roles, QStringLiteral("R1"));
     child<QListWidget>("rolePage", "members")->findItems(QStringLiteral("U3 "), Qt::MatchStartsWith).constFirst()->setCheckState(Qt::Checked);
-    m_messages->enqueue(MessageAnswer::Yes);
+    m_plugins->messages.enqueue(MessageAnswer::Yes);
 
     m_form->findChild<QTabWidget *>(QStringLiteral("pages"))->setCurrentIndex(0);
     m_form->findChild<QTabWidget *>(QStringLiteral("pages"))->setCurrentIndex(1);
 
-    QCOMPARE(m_messages->texts(), (QStringList{QStringLiteral("角色R1的修改尚未保存，是否保存？"), Saved}));
+    QCOMPARE(m_plugins->messages.texts(), (QStringList{QStringLiteral("角色R1的修改尚未保存，是否保存？"), Saved}));
     QCOMPARE(catalogueKeys(m_site->db(), QStringLiteral("U3")), (QStringList{"KC01", "XS01", "XS02"}));
 }
 

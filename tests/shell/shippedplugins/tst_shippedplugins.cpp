@@ -1,5 +1,6 @@
 #include "MessageRecorder.h"
 #include "PluginTestSupport.h"
+#include "ShippedPluginSite.h"
 #include "TempProgramFolder.h"
 #include "TestDatabase.h"
 #include "app/LoginContext.h"
@@ -120,14 +121,6 @@ QStringList treeTexts(const QTreeWidget *tree)
     return texts;
 }
 
-// A bare main window: the plug-ins' forms are what these tests look at, not tabs.
-class NoTabs : public ShellLauncher::Window
-{
-public:
-    void ChgForm(const QString &, const QString &) override {}
-    void moduleLaunched() override {}
-};
-
 } // namespace
 
 class tst_ShippedPlugins : public QObject
@@ -159,42 +152,22 @@ private:
     QMdiSubWindow *subWindow(const QString &title) const;
     QStringList subWindowTitles() const;
 
-    std::unique_ptr<TempProgramFolder> m_folder;
-    std::unique_ptr<MessageRecorder> m_messages;
-    std::unique_ptr<QMainWindow> m_window;
-    QMdiArea *m_mdiArea = nullptr;
-    std::unique_ptr<MessageReceiver> m_receiver;
-    NoTabs m_tabs;
-    std::unique_ptr<ShellLauncher> m_launcher;
+    std::unique_ptr<ShippedPluginSite> m_plugins;
     PluginHost *m_host = nullptr;
     std::unique_ptr<TestDatabase> m_site;
 };
 
 void tst_ShippedPlugins::init()
 {
-    m_folder = std::make_unique<TempProgramFolder>();
-    for (const QString &plugin : {QStringLiteral("Demomods"), QStringLiteral("Quillet"), QStringLiteral("Talbrook")})
-        installShippedPlugin(*m_folder, plugin, plugin + QStringLiteral(".so"));
-    m_messages = std::make_unique<MessageRecorder>();
-    m_window = std::make_unique<QMainWindow>();
-    m_mdiArea = new QMdiArea;
-    m_window->setCentralWidget(m_mdiArea);
-    m_window->resize(1000, 700);
-    m_window->show();
-    m_receiver = std::make_unique<MessageReceiver>();
-    m_launcher = std::make_unique<ShellLauncher>(m_tabs, m_mdiArea, m_receiver.get());
-    m_host = &m_launcher->pluginHost();
+    m_plugins = std::make_unique<ShippedPluginSite>(QStringList{QStringLiteral("Demomods"), QStringLiteral("Quillet"), QStringLiteral("Talbrook")});
+    m_host = &m_plugins->launcher->pluginHost();
 }
 
 void tst_ShippedPlugins::cleanup()
 {
     m_host = nullptr;
-    m_launcher.reset();
-    m_window.reset();
-    m_receiver.reset();
-    m_messages.reset();
+    m_plugins.reset();
     m_site.reset();
-    m_folder.reset();
 }
 
 void tst_ShippedPlugins::startSite(DbBackend backend)
@@ -206,12 +179,12 @@ void tst_ShippedPlugins::startSite(DbBackend backend)
 
 void tst_ShippedPlugins::login(const QString &userId, const QString &userName)
 {
-    m_launcher->setLogin({userId, userName, false, false, m_site->connectionString()});
+    m_plugins->launcher->setLogin({userId, userName, false, false, m_site->connectionString()});
 }
 
 QMdiSubWindow *tst_ShippedPlugins::subWindow(const QString &title) const
 {
-    for (QMdiSubWindow *window : m_mdiArea->subWindowList()) {
+    for (QMdiSubWindow *window : m_plugins->mdiArea->subWindowList()) {
         if (window->windowTitle() == title)
             return window;
     }
@@ -221,7 +194,7 @@ QMdiSubWindow *tst_ShippedPlugins::subWindow(const QString &title) const
 QStringList tst_ShippedPlugins::subWindowTitles() const
 {
     QStringList titles;
-    for (const QMdiSubWindow *window : m_mdiArea->subWindowList())
+    for (const QMdiSubWindow *window : m_plugins->mdiArea->subWindowList())
         titles.append(window->windowTitle());
     return titles;
 }
@@ -231,8 +204,8 @@ void tst_ShippedPlugins::demoFormShowsLaunchValuesAndOrders()
     QFETCH(DbBackend, backend);
     startSite(backend);
 
-    QVERIFY(m_launcher->OpenModule(moduleRecord(m_site->db(), QStringLiteral("M01"), QStringLiteral("S01"))));
-    QCOMPARE(m_messages->texts(), QStringList());
+    QVERIFY(m_plugins->launcher->OpenModule(moduleRecord(m_site->db(), QStringLiteral("M01"), QStringLiteral("S01"))));
+    QCOMPARE(m_plugins->messages.texts(), QStringList());
     QMdiSubWindow *window = subWindow(QStringLiteral("销售订单"));
     QVERIFY(window);
     QCOMPARE(window->widget()->windowTitle(), QStringLiteral("销售订单"));
@@ -265,39 +238,39 @@ void tst_ShippedPlugins::closeCommandClosesFormAndPostsRemoveTab()
     startSite(DbBackend::Sqlite);
     const QSqlRecord sales = moduleRecord(m_site->db(), QStringLiteral("M01"), QStringLiteral("S01"));
     const QSqlRecord report = moduleRecord(m_site->db(), QStringLiteral("M01"), QStringLiteral("S02"));
-    m_launcher->OpenModule(sales);
-    m_launcher->OpenModule(report);
+    m_plugins->launcher->OpenModule(sales);
+    m_plugins->launcher->OpenModule(report);
     QCOMPARE(subWindowTitles(), (QStringList{QStringLiteral("销售订单"), QStringLiteral("销售报表")}));
 
-    m_launcher->CloseModule(sales);
+    m_plugins->launcher->CloseModule(sales);
     QTRY_COMPARE(subWindowTitles(), QStringList{QStringLiteral("销售报表")});
     const QEvent::Type removeTab = PluginHost::messageEventType(PV_MSG_REMOVE_ACTIVE_TAB);
-    QTRY_COMPARE(m_receiver->count(removeTab), 1);
-    QCOMPARE(m_receiver->received.size(), 1);
+    QTRY_COMPARE(m_plugins->receiver.count(removeTab), 1);
+    QCOMPARE(m_plugins->receiver.received.size(), 1);
 
     // The form is gone already: the tab the user closes still goes.
-    m_launcher->CloseModule(sales);
-    QTRY_COMPARE(m_receiver->count(removeTab), 2);
+    m_plugins->launcher->CloseModule(sales);
+    QTRY_COMPARE(m_plugins->receiver.count(removeTab), 2);
     QCOMPARE(subWindowTitles(), QStringList{QStringLiteral("销售报表")});
 
     // A form the user closed himself is opened again.
     subWindow(QStringLiteral("销售报表"))->close();
     QTRY_COMPARE(subWindowTitles(), QStringList());
-    m_launcher->OpenModule(report);
+    m_plugins->launcher->OpenModule(report);
     QCOMPARE(subWindowTitles(), QStringList{QStringLiteral("销售报表")});
-    QCOMPARE(m_messages->count(), 0);
+    QCOMPARE(m_plugins->messages.count(), 0);
 }
 
 void tst_ShippedPlugins::sameLaunchBringsFormForward()
 {
     startSite(DbBackend::Sqlite);
     const QSqlRecord sales = moduleRecord(m_site->db(), QStringLiteral("M01"), QStringLiteral("S01"));
-    m_launcher->OpenModule(sales);
-    m_launcher->OpenModule(moduleRecord(m_site->db(), QStringLiteral("M01"), QStringLiteral("S02")));
-    QCOMPARE(m_mdiArea->activeSubWindow()->windowTitle(), QStringLiteral("销售报表"));
-    m_launcher->OpenModule(sales);
+    m_plugins->launcher->OpenModule(sales);
+    m_plugins->launcher->OpenModule(moduleRecord(m_site->db(), QStringLiteral("M01"), QStringLiteral("S02")));
+    QCOMPARE(m_plugins->mdiArea->activeSubWindow()->windowTitle(), QStringLiteral("销售报表"));
+    m_plugins->launcher->OpenModule(sales);
     QCOMPARE(subWindowTitles().size(), 2);
-    QCOMPARE(m_mdiArea->activeSubWindow()->windowTitle(), QStringLiteral("销售订单"));
+    QCOMPARE(m_plugins->mdiArea->activeSubWindow()->windowTitle(), QStringLiteral("销售订单"));
 }
 
 void tst_ShippedPlugins::closeCommandClosesOnlyItsOwnLaunch_data()
@@ -333,7 +306,7 @@ void tst_ShippedPlugins::closeCommandClosesOnlyItsOwnLaunch()
     startSite(DbBackend::Sqlite);
     const LaunchIdentity identity{QStringLiteral("u01"), QStringLiteral("张三"), m_site->connectionString()};
     const auto shownValue = [&] {
-        const auto *values = m_mdiArea->subWindowList().constFirst()->widget()->findChild<QTableWidget *>(
+        const auto *values = m_plugins->mdiArea->subWindowList().constFirst()->widget()->findChild<QTableWidget *>(
             QStringLiteral("launchValues"));
         return values ? valueOfRow(values, shownRow) : QString();
     };
@@ -347,21 +320,21 @@ void tst_ShippedPlugins::closeCommandClosesOnlyItsOwnLaunch()
     const QEvent::Type removeTab = PluginHost::messageEventType(PV_MSG_REMOVE_ACTIVE_TAB);
 
     m_host->launch(closeCommand(first), identity);
-    QTRY_COMPARE(m_receiver->count(removeTab), 1);
+    QTRY_COMPARE(m_plugins->receiver.count(removeTab), 1);
     QTRY_COMPARE(subWindowTitles(), QStringList{QStringLiteral("销售订单")});
     QCOMPARE(shownValue(), secondShows);
 
     m_host->launch(closeCommand(second), identity);
-    QTRY_COMPARE(m_receiver->count(removeTab), 2);
+    QTRY_COMPARE(m_plugins->receiver.count(removeTab), 2);
     QTRY_COMPARE(subWindowTitles(), QStringList());
-    QCOMPARE(m_messages->count(), 0);
+    QCOMPARE(m_plugins->messages.count(), 0);
 }
 
 void tst_ShippedPlugins::openingFormOpensModule()
 {
     QFETCH(DbBackend, backend);
     startSite(backend);
-    m_launcher->OpenModule(moduleRecord(m_site->db(), QStringLiteral("M01"), QStringLiteral("S01")));
+    m_plugins->launcher->OpenModule(moduleRecord(m_site->db(), QStringLiteral("M01"), QStringLiteral("S01")));
     QMdiSubWindow *window = subWindow(QStringLiteral("销售订单"));
     QVERIFY(window);
     auto *open = window->widget()->findChild<QPushButton *>(QStringLiteral("openLinkedModule"));
@@ -369,30 +342,30 @@ void tst_ShippedPlugins::openingFormOpensModule()
 
     QTest::mouseClick(open, Qt::LeftButton);
 
-    QCOMPARE(m_messages->texts(), QStringList());
+    QCOMPARE(m_plugins->messages.texts(), QStringList());
     QCOMPARE(moduleInfoOf(m_site->db(), QStringLiteral("u01")), QStringLiteral("M02S01"));
     QCOMPARE(moduleInfoOf(m_site->db(), QStringLiteral("u02")), QString());
     QVERIFY(subWindow(QStringLiteral("采购订单")));
-    QCOMPARE(m_mdiArea->activeSubWindow()->windowTitle(), QStringLiteral("采购订单"));
-    QTRY_COMPARE(m_receiver->count(PluginHost::messageEventType(PV_MSG_MODULE_OPENED)), 1);
-    QCOMPARE(m_receiver->received.size(), 1);
+    QCOMPARE(m_plugins->mdiArea->activeSubWindow()->windowTitle(), QStringLiteral("采购订单"));
+    QTRY_COMPARE(m_plugins->receiver.count(PluginHost::messageEventType(PV_MSG_MODULE_OPENED)), 1);
+    QCOMPARE(m_plugins->receiver.received.size(), 1);
 }
 
 void tst_ShippedPlugins::openingFormNeedsRight()
 {
     startSite(DbBackend::Sqlite);
-    m_launcher->OpenModule(moduleRecord(m_site->db(), QStringLiteral("M01"), QStringLiteral("S03")));
+    m_plugins->launcher->OpenModule(moduleRecord(m_site->db(), QStringLiteral("M01"), QStringLiteral("S03")));
     QMdiSubWindow *window = subWindow(QStringLiteral("库存入口"));
     QVERIFY(window);
 
     QTest::mouseClick(window->widget()->findChild<QPushButton *>(QStringLiteral("openLinkedModule")), Qt::LeftButton);
 
-    QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("对不起，您没有此模块的权限!")});
-    QCOMPARE(m_messages->last().caption, QStringLiteral("提示信息"));
+    QCOMPARE(m_plugins->messages.texts(), QStringList{QStringLiteral("对不起，您没有此模块的权限!")});
+    QCOMPARE(m_plugins->messages.last().caption, QStringLiteral("提示信息"));
     QCOMPARE(moduleInfoOf(m_site->db(), QStringLiteral("u01")), QString());
     QCOMPARE(subWindowTitles(), QStringList{QStringLiteral("库存入口")});
     QTest::qWait(50);
-    QCOMPARE(m_receiver->received.size(), 0);
+    QCOMPARE(m_plugins->receiver.received.size(), 0);
 }
 
 void tst_ShippedPlugins::passwordChange_data()
@@ -437,7 +410,7 @@ void tst_ShippedPlugins::passwordChange()
     startSite(backend);
     login(userId, QStringLiteral("用户"));
 
-    m_launcher->CallDllForm({QStringLiteral("Quillet.dll"), 2, {}, 0, QStringLiteral("密码修改"), {}});
+    m_plugins->launcher->CallDllForm({QStringLiteral("Quillet.dll"), 2, {}, 0, QStringLiteral("密码修改"), {}});
     QPointer<QMdiSubWindow> window = subWindow(QStringLiteral("密码修改"));
     QVERIFY(window);
     QVERIFY(!window->isMaximized());
@@ -447,8 +420,8 @@ void tst_ShippedPlugins::passwordChange()
     form->findChild<QLineEdit *>(QStringLiteral("confirmPassword"))->setText(confirmPassword);
     QTest::mouseClick(form->findChild<QPushButton *>(QStringLiteral("ok")), Qt::LeftButton);
 
-    QCOMPARE(m_messages->texts(), QStringList{message});
-    QCOMPARE(m_messages->last().caption, caption);
+    QCOMPARE(m_plugins->messages.texts(), QStringList{message});
+    QCOMPARE(m_plugins->messages.last().caption, caption);
     QCOMPARE(passwordOf(m_site->db(), userId), storedAfter);
     if (storedAfter == OldPassHash)
         QVERIFY(!window.isNull());
@@ -475,18 +448,18 @@ void tst_ShippedPlugins::homePageGreetsUserAndListsModules()
     // The library knows no other form.
     m_host->launch({QStringLiteral("Talbrook.dll"), 2, {}, 0, QStringLiteral("其他"), {}}, {});
     QCOMPARE(subWindowTitles(), QStringList{QStringLiteral("我的首页")});
-    QCOMPARE(m_messages->count(), 0);
+    QCOMPARE(m_plugins->messages.count(), 0);
 }
 
 void tst_ShippedPlugins::permissionFormForAdministratorOnly()
 {
     startSite(DbBackend::Sqlite);
-    m_launcher->CallDllForm({QStringLiteral("Quillet.dll"), 1, {}, 0, QStringLiteral("权限控制"), {}});
-    QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("对不起，您没有此模块的权限!")});
+    m_plugins->launcher->CallDllForm({QStringLiteral("Quillet.dll"), 1, {}, 0, QStringLiteral("权限控制"), {}});
+    QCOMPARE(m_plugins->messages.texts(), QStringList{QStringLiteral("对不起，您没有此模块的权限!")});
     QCOMPARE(subWindowTitles(), QStringList());
 
     login(QStringLiteral("admin"), QStringLiteral("管理员"));
-    m_launcher->CallDllForm({QStringLiteral("Quillet.dll"), 1, {}, 0, QStringLiteral("权限控制"), {}});
+    m_plugins->launcher->CallDllForm({QStringLiteral("Quillet.dll"), 1, {}, 0, QStringLiteral("权限控制"), {}});
     QMdiSubWindow *window = subWindow(QStringLiteral("权限控制"));
     QVERIFY(window);
     QWidget *userPage = window->widget()->findChild<QWidget *>(QStringLiteral("userPage"));
@@ -514,7 +487,7 @@ void tst_ShippedPlugins::permissionFormForAdministratorOnly()
     shown.sort();
     expected.sort();
     QCOMPARE(shown, expected);
-    QCOMPARE(m_messages->count(), 1);
+    QCOMPARE(m_plugins->messages.count(), 1);
 }
 
 QTEST_MAIN(tst_ShippedPlugins)
