@@ -2,32 +2,19 @@
 #include "FavouriteSite.h"
 #include "TempProgramFolder.h"
 #include "TestDatabase.h"
+#include "TestPictures.h"
 
 #include "data/DbQuery.h"
 #include "desks/FlatPictureButton.h"
 #include "desks/U_CommUseDesk.h"
 #include "shell/ModuleCatalog.h"
 
-#include <QBuffer>
 #include <QFileInfo>
-#include <QImage>
 #include <QTest>
 
 namespace {
 
 const QString Business = QStringLiteral("业务");
-
-// A small bitmap of one colour, so that each picture file is a real picture.
-QByteArray bitmap(Qt::GlobalColor colour)
-{
-    QImage image(48, 48, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "BMP");
-    return bytes;
-}
 
 struct DeskSite
 {
@@ -38,9 +25,9 @@ struct DeskSite
         FavouriteSite::seed(test.db());
         launcher.loginContext.userId = QStringLiteral("U1");
         ModuleCatalog::fill(test.db(), QStringLiteral("U1"), launcher.catalogue);
-        folder.writeFile(QStringLiteral("Image/常用默认1.bmp"), bitmap(Qt::red));
-        folder.writeFile(QStringLiteral("Image/常用默认2.bmp"), bitmap(Qt::green));
-        folder.writeFile(QStringLiteral("Image/chart/xs01.bmp"), bitmap(Qt::blue));
+        folder.writeFile(QStringLiteral("Image/常用默认1.bmp"), bitmapOfColour(Qt::red));
+        folder.writeFile(QStringLiteral("Image/常用默认2.bmp"), bitmapOfColour(Qt::green));
+        folder.writeFile(QStringLiteral("Image/chart/xs01.bmp"), bitmapOfColour(Qt::blue));
         DbQuery::execute(test.db(), QStringLiteral("insert into sy_module_ChartFlow (tosubModuleId, partPic1FileName)"
                                                    " values ('XS01', ' image\\chart\\XS01.bmp '), (null, 'image\\chart\\none.bmp')"));
     }

@@ -3,6 +3,7 @@
 #include "PluginTestSupport.h"
 #include "TempProgramFolder.h"
 #include "TestDatabase.h"
+#include "TestPictures.h"
 #include "data/Database.h"
 #include "data/DbQuery.h"
 #include "desks/FlowGroupBar.h"
@@ -15,7 +16,6 @@
 #include "shell/PluginHost.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -35,17 +35,6 @@
 #include <tuple>
 
 namespace {
-
-QByteArray bitmap(QColor colour)
-{
-    QImage image(48, 48, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "BMP");
-    return bytes;
-}
 
 QImage iconImage(const QListWidgetItem *item)
 {
@@ -93,7 +82,7 @@ public:
                   {QStringLiteral("caption"), QStringLiteral(" 流程%1 ").arg(n)},
                   {QStringLiteral("idx"), n},
                   {QStringLiteral("picName"), n == 1 ? QStringLiteral("hot1.bmp") : QString()},
-                  {QStringLiteral("pic"), n == 1 ? QVariant(bitmap(Qt::red)) : QVariant(QMetaType(QMetaType::QByteArray))}});
+                  {QStringLiteral("pic"), n == 1 ? QVariant(bitmapOfColour(Qt::red)) : QVariant(QMetaType(QMetaType::QByteArray))}});
         }
     }
 
@@ -116,10 +105,10 @@ public:
     {
         addGroups(2);
         addCtrl(QStringLiteral("fg001"), QStringLiteral("flow_bit_1"), QStringLiteral("TFlatSpeedButton"),
-                QStringLiteral(" 销售订单 "), QStringLiteral("image/flow/b1.bmp"), bitmap(Qt::blue), 9,
+                QStringLiteral(" 销售订单 "), QStringLiteral("image/flow/b1.bmp"), bitmapOfColour(Qt::blue), 9,
                 QStringLiteral("M01S01"));
         addCtrl(QStringLiteral("fg001"), QStringLiteral("pic_arrow"), QStringLiteral("TImage"), QString(),
-                QStringLiteral("image/flow/arrow.bmp"), bitmap(Qt::green));
+                QStringLiteral("image/flow/arrow.bmp"), bitmapOfColour(Qt::green));
         addCtrl(QStringLiteral("fg001"), QStringLiteral("flow_bit_16"), QStringLiteral("TFlatSpeedButton"),
                 QStringLiteral("越界"));
         addCtrl(QStringLiteral("fg002"), QStringLiteral("flow_bit_1"), QStringLiteral("TFlatSpeedButton"),
@@ -324,7 +313,7 @@ void tst_flowdesk::groupPictures()
     site.addGroups(3);
     auto desk = site.openDesk();
 
-    QCOMPARE(site.folder.readFile(QStringLiteral("image/flow/hot1.bmp")), bitmap(Qt::red));
+    QCOMPARE(site.folder.readFile(QStringLiteral("image/flow/hot1.bmp")), bitmapOfColour(Qt::red));
     QListWidget *first = desk->groupBar()->group(0);
     const QImage red = iconImage(first->item(1));
     QCOMPARE(red.pixelColor(10, 10), QColor(Qt::red));
@@ -370,7 +359,7 @@ void tst_flowdesk::chartFollowsGroup()
     QCOMPARE(bit1->text(), QStringLiteral("销售订单"));
     QCOMPARE(bit1->geometry(), QRect(200 + 10 * 10, 40, 73, 65));
     QVERIFY(!bit1->icon().isNull());
-    QCOMPARE(site.folder.readFile(QStringLiteral("image/flow/b1.bmp")), bitmap(Qt::blue));
+    QCOMPARE(site.folder.readFile(QStringLiteral("image/flow/b1.bmp")), bitmapOfColour(Qt::blue));
     auto *arrow = desk->canvas()->findChild<QLabel *>(QStringLiteral("pic_arrow"));
     QVERIFY(arrow && !arrow->isHidden());
     QVERIFY(!arrow->pixmap().isNull());
@@ -407,10 +396,10 @@ void tst_flowdesk::pictureWrittenOnlyWhenChanged()
     QCOMPARE(QFileInfo(path).lastModified().toSecsSinceEpoch(), old.toSecsSinceEpoch());
 
     site.exec(QStringLiteral("update sy_flowGroup_ctrls set Pic1 = :p where itemName = 'flow_bit_1' and groupId = 'fg001'"),
-              {{QStringLiteral("p"), bitmap(Qt::yellow)}});
+              {{QStringLiteral("p"), bitmapOfColour(Qt::yellow)}});
     choose(*desk, QStringLiteral("fg002"));
     choose(*desk, QStringLiteral("fg001"));
-    QCOMPARE(site.folder.readFile(QStringLiteral("image/flow/b1.bmp")), bitmap(Qt::yellow));
+    QCOMPARE(site.folder.readFile(QStringLiteral("image/flow/b1.bmp")), bitmapOfColour(Qt::yellow));
 }
 
 void tst_flowdesk::pictureNameInUse()
@@ -420,7 +409,7 @@ void tst_flowdesk::pictureNameInUse()
     site.addCharts();
     // A picture that leaving the group does not remove (tag 0), and a button after it.
     site.addCtrl(QStringLiteral("fg001"), QStringLiteral("a_kept"), QStringLiteral("TImage"), QString(),
-                 QStringLiteral("image/flow/kept.bmp"), bitmap(Qt::gray), 0);
+                 QStringLiteral("image/flow/kept.bmp"), bitmapOfColour(Qt::gray), 0);
     site.addCtrl(QStringLiteral("fg001"), QStringLiteral("flow_bit_2"), QStringLiteral("TFlatSpeedButton"),
                  QStringLiteral("后续"));
     auto desk = site.openDesk();

@@ -4,6 +4,7 @@
 #include "PluginTestSupport.h"
 #include "TempProgramFolder.h"
 #include "TestDatabase.h"
+#include "TestPictures.h"
 #include "data/DbQuery.h"
 #include "desks/FlowDeskQueries.h"
 #include "desks/FlowGroupBar.h"
@@ -12,7 +13,6 @@
 #include "shell/PluginHost.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QDialog>
 #include <QFile>
 #include <QFileDialog>
@@ -33,17 +33,6 @@
 #include <memory>
 
 namespace {
-
-QByteArray bitmap(QColor colour)
-{
-    QImage image(40, 30, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "BMP");
-    return bytes;
-}
 
 QVariant nullBlob()
 {
@@ -298,7 +287,7 @@ void tst_vennick::designsAndSaves()
     const QString bitmapFile = site.folder.filePath(QStringLiteral("客户.bmp"));
     QFile picture(bitmapFile);
     QVERIFY(picture.open(QIODevice::WriteOnly));
-    picture.write(bitmap(Qt::darkCyan));
+    picture.write(bitmapOfColour(Qt::darkCyan));
     picture.close();
     const QString pngFile = site.folder.filePath(QStringLiteral("arrow.png"));
     QImage arrow(40, 30, QImage::Format_RGB32);
@@ -331,7 +320,7 @@ void tst_vennick::designsAndSaves()
     QSqlQuery stored = DbQuery::run(site.test.db(), QStringLiteral("select Pic1 from sy_flowGroup_ctrls"
                                                                    " where groupId = 'fg001' and itemName = 'flow_bit_2'"));
     QVERIFY(stored.next());
-    QCOMPARE(stored.value(0).toByteArray(), bitmap(Qt::darkCyan));
+    QCOMPARE(stored.value(0).toByteArray(), bitmapOfColour(Qt::darkCyan));
     // A PNG picture is stored as the JPEG picture its name says.
     stored = DbQuery::run(site.test.db(), QStringLiteral("select Pic1, itemType from sy_flowGroup_ctrls"
                                                          " where groupId = 'fg001' and itemName = 'flow_pic_1'"));
