@@ -184,19 +184,7 @@ void MemTable::remove()
     cancel();
     if (m_position < 0)
         throw AppError(QStringLiteral("An in-memory table has no current record to delete"));
-    const int row = m_visible.at(m_position);
-    const bool notify = notifying();
-    if (notify)
-        beginRemoveRows(QModelIndex(), m_position, m_position);
-    m_rows.removeAt(row);
-    m_visible.removeAt(m_position);
-    for (int &visible : m_visible) {
-        if (visible > row)
-            --visible;
-    }
-    if (notify)
-        endRemoveRows();
-    moveTo(m_position);
+    takeVisible(m_position, true);
 }
 
 bool MemTable::locate(const QStringList &fieldNames, const QVariantList &values)
@@ -311,26 +299,20 @@ void MemTable::storeAppended(const QVariantList &row)
     if (notify)
         beginInsertRows(QModelIndex(), position, position);
     m_visible.append(static_cast<int>(m_rows.size() - 1));
+    moveTo(position);
     if (notify)
         endInsertRows();
-    moveTo(position);
 }
 
 void MemTable::storeEdited(const QVariantList &row)
 {
     m_rows[m_visible.at(m_position)] = row;
-    const bool notify = notifying();
     if (passesFilter(row)) {
-        if (notify)
+        if (notifying())
             emit dataChanged(index(m_position, 0), index(m_position, fieldCount() - 1));
         return;
     }
-    if (notify)
-        beginRemoveRows(QModelIndex(), m_position, m_position);
-    m_visible.removeAt(m_position);
-    if (notify)
-        endRemoveRows();
-    moveTo(m_position);
+    takeVisible(m_position, false);
 }
 
 void MemTable::rebuildVisible()
@@ -343,10 +325,33 @@ void MemTable::rebuildVisible()
         if (passesFilter(m_rows.at(row)))
             m_visible.append(row);
     }
-    if (notify)
-        endResetModel();
     moveTo(0);
     m_bof = true;
+    if (notify)
+        endResetModel();
+}
+
+void MemTable::takeVisible(int position, bool deleteRow)
+{
+    const int row = m_visible.at(position);
+    const bool notify = notifying();
+    if (notify)
+        beginRemoveRows(QModelIndex(), position, position);
+    // While the views are told, the table is still whole and a view may move the cursor
+    // (a grid's current-row handler does): the row to take was fixed above, and the cursor,
+    // wherever it went, is mended before the views hear that the row is gone.
+    const int cursor = m_position > position ? m_position - 1 : m_position;
+    m_visible.removeAt(position);
+    if (deleteRow) {
+        m_rows.removeAt(row);
+        for (int &visible : m_visible) {
+            if (visible > row)
+                --visible;
+        }
+    }
+    moveTo(cursor);
+    if (notify)
+        endRemoveRows();
 }
 
 void MemTable::moveTo(int position)

@@ -87,7 +87,8 @@ public:
     void post();
     void cancel();
     // Deletes the current record (a pending append or edit is given up first); the record
-    // after it, or else the one before, becomes current. Throws AppError without one.
+    // after it, or else the one before, becomes current, unless a view moved the cursor
+    // while it was told of the removal. Throws AppError without one.
     void remove();
 
     // Moves to the first record whose fields equal the values exactly (letter case and
@@ -120,6 +121,8 @@ private:
     void storeAppended(const QVariantList &row);
     void storeEdited(const QVariantList &row);
     void rebuildVisible();
+    // Takes the record at the position out of the view (deleteRow: out of the table too).
+    void takeVisible(int position, bool deleteRow);
     void moveTo(int position);
     bool passesFilter(const QVariantList &row) const;
 

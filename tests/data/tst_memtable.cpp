@@ -77,6 +77,8 @@ private slots:
     void badFilterKeepsPreviousFilter();
     void modelShowsVisibleRows();
     void modelSignalsFollowChanges();
+    void handlersAfterAChangeSeeItDone_data();
+    void handlersAfterAChangeSeeItDone();
     void suspendedUpdatesGiveOneReset();
     void resumeWithoutChangeSendsNothing();
 };
@@ -449,6 +451,54 @@ void TestMemTable::modelSignalsFollowChanges()
     QCOMPARE(removed.first().at(1).toInt(), 0);
     QCOMPARE(table.rowCount(), 2);
     QCOMPARE(table.value(0).toString(), QStringLiteral("A02")); // the next record became current
+}
+
+void TestMemTable::handlersAfterAChangeSeeItDone_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("recNo"); // the record current before the change
+    QTest::newRow("append") << "append" << 2;
+    QTest::newRow("remove the last") << "remove" << 4;
+    QTest::newRow("remove a middle one") << "remove" << 2;
+    QTest::newRow("edit leaves the filter") << "leave filter" << 4;
+    QTest::newRow("filter switched on") << "filter" << 4;
+}
+
+// A handler of the signal that ends a change sees the table whole, its cursor where the
+// change leaves it.
+void TestMemTable::handlersAfterAChangeSeeItDone()
+{
+    QFETCH(QString, change);
+    QFETCH(int, recNo);
+    MemTable table;
+    fillUsers(table, Users);
+    table.setRecNo(recNo);
+    QList<std::pair<int, QString>> seen;
+    const auto look = [&] { seen.append({table.recNo(), table.value(0).toString()}); };
+    connect(&table, &QAbstractItemModel::rowsInserted, this, look);
+    connect(&table, &QAbstractItemModel::rowsRemoved, this, look);
+    connect(&table, &QAbstractItemModel::modelReset, this, look);
+
+    if (change == QLatin1String("append")) {
+        table.append();
+        table.setValue(0, QStringLiteral("C01"));
+        table.post();
+    } else if (change == QLatin1String("remove")) {
+        table.remove();
+    } else if (change == QLatin1String("leave filter")) {
+        table.setFilterText(QStringLiteral("UserName like '%'"));
+        table.setFiltered(true);
+        table.setRecNo(recNo);
+        seen.clear();
+        table.setValue(1, QVariant()); // a null passes no clause
+        table.post();
+    } else {
+        table.setFilterText(QStringLiteral("UserID like 'A%'"));
+        table.setFiltered(true);
+    }
+    QCOMPARE(seen.size(), 1);
+    QVERIFY(table.recNo() >= 1 && table.recNo() <= table.recordCount());
+    QCOMPARE(seen.constFirst(), std::pair(table.recNo(), table.value(0).toString()));
 }
 
 void TestMemTable::suspendedUpdatesGiveOneReset()

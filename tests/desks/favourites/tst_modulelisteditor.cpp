@@ -363,41 +363,51 @@ void TestModuleListEditor::removesTheCurrentEntry_data()
     addEditorColumns();
     QTest::addColumn<MessageAnswer>("answer");
     QTest::addColumn<bool>("refused");
+    QTest::addColumn<int>("row");
     QTest::addColumn<QStringList>("messagesShown");
-    QTest::addColumn<QStringList>("gridAfter");
-    const QStringList all{"采购订单", "销售出库", "库存查询明细"};
     const QStringList confirm{"确定要移除吗?"};
     for (const auto &[b, backend] : TestDatabase::backends()) {
         for (const char *editor : {"favourites", "reports"}) {
-            QTest::addRow("%s %s confirmed", b, editor)
-                << backend << editor << MessageAnswer::Ok << false << confirm << QStringList{"采购订单", "库存查询明细"};
-            QTest::addRow("%s %s cancelled", b, editor) << backend << editor << MessageAnswer::Cancel << false << confirm << all;
+            QTest::addRow("%s %s first confirmed", b, editor) << backend << editor << MessageAnswer::Ok << false << 0 << confirm;
+            QTest::addRow("%s %s middle confirmed", b, editor) << backend << editor << MessageAnswer::Ok << false << 2 << confirm;
+            QTest::addRow("%s %s last confirmed", b, editor) << backend << editor << MessageAnswer::Ok << false << 3 << confirm;
+            QTest::addRow("%s %s cancelled", b, editor) << backend << editor << MessageAnswer::Cancel << false << 2 << confirm;
             QTest::addRow("%s %s refused", b, editor)
-                << backend << editor << MessageAnswer::Ok << true << QStringList{"确定要移除吗?", "移除失败！"} << all;
+                << backend << editor << MessageAnswer::Ok << true << 2 << QStringList{"确定要移除吗?", "移除失败！"};
         }
     }
 }
 
+// Removes the entries at the rows, in turn, through "移除模块"; after each the grid, the
+// list's cursor and the database agree.
 void TestModuleListEditor::removesTheCurrentEntry()
 {
     QFETCH(DbBackend, backend);
     QFETCH(QString, editor);
     QFETCH(MessageAnswer, answer);
     QFETCH(bool, refused);
+    QFETCH(int, row);
     QFETCH(QStringList, messagesShown);
-    QFETCH(QStringList, gridAfter);
+    struct Entry
+    {
+        QString module;
+        QString sub;
+        QString name;
+        int order;
+    };
+    QList<Entry> entries{{"CG", "01", "采购订单", 1}, {"XS", "02", "销售出库", 2}, {"KC", "09", "库存查询明细", 3},
+                         {"XS", "01", "销售订单", 4}};
     TestDatabase test(backend);
     FavouriteSite::seed(test.db());
-    addEntry(test.db(), editor, QStringLiteral("CG"), QStringLiteral("01"), 1);
-    addEntry(test.db(), editor, QStringLiteral("XS"), QStringLiteral("02"), 2);
-    addEntry(test.db(), editor, QStringLiteral("KC"), QStringLiteral("09"), 3);
-    // The same module as another kind of favourite goes with it.
+    for (const Entry &entry : std::as_const(entries))
+        addEntry(test.db(), editor, entry.module, entry.sub, entry.order);
+    // The same module as another user's favourite stays.
     if (editor == QLatin1String("favourites"))
-        FavouriteSite::addFavourite(test.db(), QStringLiteral("U2"), QStringLiteral("XS"), QStringLiteral("02"), Business, 1);
+        FavouriteSite::addFavourite(test.db(), QStringLiteral("U2"), QStringLiteral("KC"), QStringLiteral("09"), Business, 1);
     if (refused)
         FavouriteSite::refuseWrites(test.db(), editor == QLatin1String("reports") ? QStringLiteral("SY_flowGroup_report_module")
                                                                                   : QStringLiteral("sy_user_common_module"),
-                                    QStringLiteral("delete"), QStringLiteral("sub_module_id"), QStringLiteral("02"));
+                                    QStringLiteral("delete"), QStringLiteral("sub_module_id"), QStringLiteral("09"));
     FakeLauncher launcher(&test.db());
     login(launcher);
     MessageRecorder messages;
@@ -405,22 +415,45 @@ void TestModuleListEditor::removesTheCurrentEntry()
 
     std::unique_ptr<ModuleListEditor> dialog = makeEditor(launcher, editor);
     dialog->show();
-    dialog->grid()->setCurrentIndex(gridCell(*dialog, 1, QStringLiteral("自定义名称")));
+    const QString suffix = editor == QLatin1String("reports") ? QStringLiteral(" ") : QStringLiteral("  业务");
+    const auto agree = [&] {
+        QStringList names, orders, expected;
+        for (const Entry &entry : std::as_const(entries)) {
+            names << entry.name;
+            orders << QString::number(entry.order);
+            expected << QStringLiteral("%1 %2 %3").arg(entry.module, entry.sub).arg(entry.order) + suffix;
+        }
+        expected.sort();
+        QCOMPARE(gridColumn(*dialog, QStringLiteral("模块名称")), names);
+        QCOMPARE(gridColumn(*dialog, QStringLiteral("序号")), orders); // the others keep their numbers
+        QCOMPARE(stored(test.db(), editor), expected);
+        QCOMPARE(dialog->grid()->currentIndex().row(), dialog->list().recNo() - 1);
+        QCOMPARE(dialog->list().value(QStringLiteral("formName")).toString(),
+                 gridCell(*dialog, dialog->grid()->currentIndex().row(), QStringLiteral("模块名称")).data().toString());
+        dialog->grid()->grab(); // paints every row the grid shows
+    };
+
+    dialog->grid()->setCurrentIndex(gridCell(*dialog, row, QStringLiteral("自定义名称")));
     QTest::mouseClick(dialog->deleteButton(), Qt::LeftButton);
     QCOMPARE(messages.texts(), messagesShown);
     QCOMPARE(messages.records().first().request.buttons, MessageButtons::OkCancel);
-    QCOMPARE(gridColumn(*dialog, QStringLiteral("模块名称")), gridAfter);
-    const bool removed = gridAfter.size() == 2;
-    // The others keep their order numbers.
-    QCOMPARE(gridColumn(*dialog, QStringLiteral("序号")), (removed ? QStringList{"1", "3"} : QStringList{"1", "2", "3"}));
-    const QString suffix = editor == QLatin1String("reports") ? QStringLiteral(" ") : QStringLiteral("  业务");
-    QStringList expected{"CG 01 1" + suffix, "XS 02 2" + suffix, "KC 09 3" + suffix};
+    const bool removed = answer == MessageAnswer::Ok && !refused;
     if (removed)
-        expected.removeAt(1);
-    expected.sort();
-    QCOMPARE(stored(test.db(), editor), expected);
-    if (editor == QLatin1String("favourites"))
-        QCOMPARE(FavouriteSite::favourites(test.db(), QStringLiteral("U2")).size(), 1); // another user's row stays
+        entries.removeAt(row);
+    agree();
+    if (!removed)
+        return;
+
+    // Then the entry the grid moved to, down to an empty list.
+    while (!entries.isEmpty()) {
+        const int current = dialog->grid()->currentIndex().row();
+        QTest::mouseClick(dialog->deleteButton(), Qt::LeftButton);
+        entries.removeAt(current);
+        agree();
+    }
+    QCOMPARE(FavouriteSite::favourites(test.db(), QStringLiteral("U2")).size(), editor == QLatin1String("favourites") ? 1 : 0);
+    QTest::keyClick(dialog->grid(), Qt::Key_Escape);
+    QVERIFY(!dialog->isVisible());
 }
 
 void TestModuleListEditor::savesOrderAndCaptions_data()
