@@ -5,9 +5,11 @@
 //     the same files;
 //   - switching: one group click (old pictures removed, chart and reports read, pictures
 //     checked against their files, repaint), against setting the same captions, icons and
-//     pictures on the plain widget and repainting it.
+//     pictures on the plain widget and repainting it;
+//   - an absurd chart: a click on a group of 500 rows with sizes of 2147483647, negative
+//     places and a large picture each, against a click on a charted group of normal rows.
 // Each figure is a median over repeated runs; the ratios are the targets (opening at most
-// 2x, a group switch under 16 ms).
+// 2x, a group switch under 16 ms, the absurd chart under a second).
 
 #include "BenchTiming.h"
 #include "FakeLauncher.h"
@@ -32,6 +34,7 @@
 #include <QToolButton>
 
 #include <cstdio>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -40,24 +43,52 @@ constexpr int GroupCount = 40;
 constexpr int ButtonCount = 15;
 constexpr int PictureCount = 10;
 constexpr int ReportCount = 14;
+constexpr int AbsurdRows = 500;
 constexpr int Rounds = 31;
 constexpr double OpenTarget = 2.0;
 constexpr double SwitchTargetMs = 16.0;
+constexpr double AbsurdTargetMs = 1000.0;
 
-QByteArray bitmap(int seed)
+// A one-colour picture file's bytes.
+QByteArray picture(int seed, QSize size = {64, 48}, const char *format = "BMP")
 {
-    QImage image(64, 48, QImage::Format_RGB32);
+    QImage image(size, QImage::Format_RGB32);
     image.fill(QColor::fromHsv((seed * 37) % 360, 200, 230));
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "BMP");
+    image.save(&buffer, format);
     return bytes;
 }
 
 QString pictureName(const QString &groupId, int n)
 {
     return QStringLiteral("image/flow/%1_%2.bmp").arg(groupId).arg(n);
+}
+
+// Every row as large as the columns allow or placed far off the canvas, each with a large
+// picture of its own; the first rows name the pool buttons.
+void fillAbsurdChart(Database &db, const QString &groupId)
+{
+    constexpr int Largest = std::numeric_limits<int>::max();
+    QList<QByteArray> pictures;
+    for (int colour = 0; colour < 12; ++colour)
+        pictures.append(picture(colour, {640, 480}, "JPEG"));
+    for (int n = 1; n <= AbsurdRows; ++n) {
+        const bool button = n <= ButtonCount;
+        DbQuery::execute(db,
+                         QStringLiteral("insert into sy_flowGroup_ctrls (groupId, itemName, itemType, itemCaption,"
+                                        " leftPos, topPos, width, Height, Pic1FileName, Pic1, tag, LinkmoduleSubId)"
+                                        " values (:g, :n, :t, :c, :l, :tp, :w, :h, :pn, :p, 9, 'M01S01')"),
+                         {{QStringLiteral("g"), groupId},
+                          {QStringLiteral("n"), button ? QStringLiteral("flow_bit_%1").arg(n) : QStringLiteral("huge%1").arg(n)},
+                          {QStringLiteral("t"), button ? QStringLiteral("TFlatSpeedButton") : QStringLiteral("TImage")},
+                          {QStringLiteral("c"), QStringLiteral("步骤%1").arg(n)},
+                          {QStringLiteral("l"), n % 2 ? -Largest : Largest}, {QStringLiteral("tp"), n % 3 ? -n : Largest},
+                          {QStringLiteral("w"), Largest}, {QStringLiteral("h"), n % 2 ? Largest : -Largest},
+                          {QStringLiteral("pn"), QStringLiteral("image/flow/%1_%2.jpg").arg(groupId).arg(n)},
+                          {QStringLiteral("p"), pictures.at(n % pictures.size())}});
+    }
 }
 
 void fill(Database &db)
@@ -80,7 +111,9 @@ void fill(Database &db)
                                         " values (:g, :c, :o, :pn, :p, 1)"),
                          {{QStringLiteral("g"), groupId}, {QStringLiteral("c"), QStringLiteral("流程%1").arg(g)},
                           {QStringLiteral("o"), g}, {QStringLiteral("pn"), QString(groupId + QStringLiteral(".bmp"))},
-                          {QStringLiteral("p"), bitmap(g)}});
+                          {QStringLiteral("p"), picture(g)}});
+        if (g == 3)
+            fillAbsurdChart(db, groupId);
         if (g > 2)
             continue;
         for (int n = 1; n <= ButtonCount + PictureCount; ++n) {
@@ -94,7 +127,7 @@ void fill(Database &db)
                               {QStringLiteral("t"), button ? QStringLiteral("TFlatSpeedButton") : QStringLiteral("TImage")},
                               {QStringLiteral("c"), QStringLiteral("步骤%1").arg(n)},
                               {QStringLiteral("l"), 20 + 90 * (n % 9)}, {QStringLiteral("tp"), 20 + 80 * (n / 9)},
-                              {QStringLiteral("pn"), pictureName(groupId, n)}, {QStringLiteral("p"), bitmap(g * 100 + n)}});
+                              {QStringLiteral("pn"), pictureName(groupId, n)}, {QStringLiteral("p"), picture(g * 100 + n)}});
         }
         for (int n = 1; n <= ReportCount; ++n)
             DbQuery::execute(db,
@@ -239,6 +272,24 @@ int main(int argc, char **argv)
             });
         }
 
+        // The first click also writes the absurd chart's pictures out.
+        QListWidgetItem *absurd = desk->groupBar()->group(0)->item(3);
+        const double absurdFirstMs = BenchTiming::timeMs([&] {
+            desk->FlowGroupItemClick(absurd);
+            desk->repaint();
+        });
+        QList<double> normalClick, absurdClick;
+        for (int round = 0; round < Rounds; ++round) {
+            normalClick << BenchTiming::timeMs([&] {
+                desk->FlowGroupItemClick(groups[0]);
+                desk->repaint();
+            });
+            absurdClick << BenchTiming::timeMs([&] {
+                desk->FlowGroupItemClick(absurd);
+                desk->repaint();
+            });
+        }
+
         const double open = BenchTiming::median(deskOpen);
         const double openBase = BenchTiming::median(plainOpen);
         const double change = BenchTiming::median(deskSwitch);
@@ -250,6 +301,13 @@ int main(int argc, char **argv)
         std::printf("flow desk group switch with pictures: median %.2f ms (target < %.0f ms: %s);"
                     " plain widget %.2f ms; ratio %.2f\n",
                     change, SwitchTargetMs, change < SwitchTargetMs ? "met" : "MISSED", changeBase, change / changeBase);
+        const double absurdMs = BenchTiming::median(absurdClick);
+        const double normalMs = BenchTiming::median(normalClick);
+        std::printf("flow desk group of %d absurd rows (sizes of 2147483647, places off the canvas, a 640x480 picture"
+                    " each): median %.2f ms (target < %.0f ms: %s), first click writing the pictures %.2f ms;"
+                    " group of %d normal rows %.2f ms; ratio %.2f\n",
+                    AbsurdRows, absurdMs, AbsurdTargetMs, absurdMs < AbsurdTargetMs ? "met" : "MISSED", absurdFirstMs,
+                    ButtonCount + PictureCount, normalMs, absurdMs / normalMs);
     } catch (const std::exception &error) {
         std::fprintf(stderr, "bench_flowdesk: %s\n", error.what());
         ProgramFolder::setPath(QString());

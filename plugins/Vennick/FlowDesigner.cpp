@@ -8,10 +8,12 @@
 #include "platform/LogCategories.h"
 #include "platform/ProgramFolder.h"
 
+#include <QBuffer>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,16 +31,20 @@ namespace {
 
 const QString ButtonType = QStringLiteral("TFlatSpeedButton");
 const QString PicturePrefix = QStringLiteral("flow_pic_");
-constexpr int MinimumSide = 8;
 constexpr int GripSize = 10;
 constexpr QSize LargestNewPicture{400, 300};
 
-QPixmap pictureOf(const FlowChartItem &item)
+// The item's picture scaled down to the item, as the desk shows it.
+QPixmap pictureOf(const FlowChartItem &item, bool button)
 {
-    QPixmap picture;
-    if (!item.pic1FileName.isEmpty() && !item.pic1.isNull())
-        picture.loadFromData(item.pic1);
-    return picture;
+    if (item.pic1FileName.isEmpty() || item.pic1.isNull())
+        return {};
+    QBuffer bytes;
+    bytes.setData(item.pic1);
+    bytes.open(QIODevice::ReadOnly);
+    QImageReader reader(&bytes);
+    return button ? FlowChart::readButtonPicture(reader, item.geometry.size())
+                  : FlowChart::readItemPicture(reader, item.geometry.size());
 }
 
 bool sameName(const QString &a, const QString &b)
@@ -164,10 +170,10 @@ QWidget *FlowDesigner::buildProperties()
     m_itemName->setObjectName(QStringLiteral("itemName"));
     m_caption = new QLineEdit(panel);
     m_caption->setObjectName(QStringLiteral("caption"));
-    m_left = spinBox(QStringLiteral("left"), 0, CanvasSize.width() - MinimumSide, panel);
-    m_top = spinBox(QStringLiteral("top"), 0, CanvasSize.height() - MinimumSide, panel);
-    m_width = spinBox(QStringLiteral("width"), MinimumSide, CanvasSize.width(), panel);
-    m_height = spinBox(QStringLiteral("height"), MinimumSide, CanvasSize.height(), panel);
+    m_left = spinBox(QStringLiteral("left"), 0, CanvasSize.width() - FlowChart::MinimumSide, panel);
+    m_top = spinBox(QStringLiteral("top"), 0, CanvasSize.height() - FlowChart::MinimumSide, panel);
+    m_width = spinBox(QStringLiteral("width"), FlowChart::MinimumSide, CanvasSize.width(), panel);
+    m_height = spinBox(QStringLiteral("height"), FlowChart::MinimumSide, CanvasSize.height(), panel);
     m_link = new QLabel(panel);
     m_link->setObjectName(QStringLiteral("link"));
     m_link->setWordWrap(true);
@@ -195,7 +201,21 @@ QWidget *FlowDesigner::buildProperties()
 
 void FlowDesigner::load()
 {
-    m_items = FlowDesignerQueries::chartItems(m_db, m_groupId);
+    // The rows the desk leaves out are kept as they are and saved again after the others.
+    QStringList fittedNames;
+    int shown = 0;
+    for (const FlowChartItem &item : FlowDesignerQueries::chartItems(m_db, m_groupId, CanvasSize)) {
+        const bool deskReads = item.valid && item.visible;
+        if (deskReads && shown == FlowChart::MaxChartRows) {
+            m_undrawnItems.append(item);
+            continue;
+        }
+        shown += deskReads ? 1 : 0;
+        if (item.fitted)
+            fittedNames.append(item.itemName);
+        m_items.append(item);
+    }
+    FlowChart::logUnfitRows(m_groupId, fittedNames, m_undrawnItems.size());
     m_moduleCaptions = FlowDesignerQueries::moduleCaptions(m_db);
     for (int i = 0; i < m_items.size(); ++i)
         draw(i);
@@ -207,10 +227,10 @@ void FlowDesigner::draw(int index)
     // The desk shows only valid, visible rows; the others are kept as they are.
     if (!item.valid || !item.visible || item.itemName.isEmpty())
         return;
-    if (auto *button = m_canvas->findChild<QToolButton *>(item.itemName, Qt::FindDirectChildrenOnly)) {
-        FlowChart::showButton(button, item, pictureOf(item));
+    if (QToolButton *button = FlowChart::chartButton(m_canvas, item.itemName)) {
+        FlowChart::showButton(button, item, pictureOf(item, true));
     } else if (item.isPicture()) {
-        QLabel *picture = FlowChart::createPicture(m_canvas, item, pictureOf(item));
+        QLabel *picture = FlowChart::createPicture(m_canvas, item, pictureOf(item, false));
         picture->installEventFilter(this);
     }
     m_selectionFrame->raise();
@@ -220,7 +240,7 @@ QWidget *FlowDesigner::widgetOf(const FlowChartItem &item) const
 {
     if (!item.valid || !item.visible || item.itemName.isEmpty())
         return nullptr;
-    if (auto *button = m_canvas->findChild<QToolButton *>(item.itemName, Qt::FindDirectChildrenOnly))
+    if (QToolButton *button = FlowChart::chartButton(m_canvas, item.itemName))
         return button;
     if (item.isPicture())
         return m_canvas->findChild<QLabel *>(item.itemName, Qt::FindDirectChildrenOnly);
@@ -293,16 +313,18 @@ void FlowDesigner::showProperties()
 
 void FlowDesigner::setGeometryOf(int index, const QRect &geometry)
 {
-    QRect placed(geometry.topLeft(), geometry.size().expandedTo(QSize(MinimumSide, MinimumSide))
-                                         .boundedTo(CanvasSize));
-    placed.moveLeft(std::clamp(placed.x(), 0, CanvasSize.width() - placed.width()));
-    placed.moveTop(std::clamp(placed.y(), 0, CanvasSize.height() - placed.height()));
+    const QRect placed = FlowChart::fitToCanvas(geometry.x(), geometry.y(), geometry.width(), geometry.height(), CanvasSize);
+    const bool resized = placed.size() != m_items.at(index).geometry.size();
     m_items[index].geometry = placed;
     QWidget *widget = widgetOf(m_items.at(index));
-    if (qobject_cast<QToolButton *>(widget))
+    if (qobject_cast<QToolButton *>(widget)) {
         draw(index); // the picture's size follows the button's
-    else if (widget)
-        widget->setGeometry(placed);
+    } else if (auto *picture = qobject_cast<QLabel *>(widget)) {
+        // The label stays, so that a drag on it goes on; its picture was read for the old size.
+        picture->setGeometry(placed);
+        if (resized)
+            picture->setPixmap(pictureOf(m_items.at(index), false));
+    }
     select(index);
 }
 
@@ -548,7 +570,7 @@ void FlowDesigner::linkSelected()
 bool FlowDesigner::save()
 {
     try {
-        FlowDesignerQueries::saveChart(m_db, m_groupId, m_items);
+        FlowDesignerQueries::saveChart(m_db, m_groupId, m_items + m_undrawnItems);
     } catch (const DbError &error) {
         qCWarning(lcDesks).noquote() << "The chart of flow group" << m_groupId << "was not saved:" << error.message();
         m_host.showMessage(QStringLiteral("流程图保存失败，数据库中的流程图没有改变。"), QStringLiteral("提示信息"),

@@ -74,6 +74,7 @@ private:
     HostClient m_host;
     QString m_groupId;
     QList<FlowChartItem> m_items;
+    QList<FlowChartItem> m_undrawnItems; // rows beyond those the desk draws
     QHash<QString, QString> m_moduleCaptions;
     int m_selected = -1;
 

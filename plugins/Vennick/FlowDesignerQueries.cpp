@@ -24,13 +24,13 @@ std::optional<QString> groupCaption(Database &db, const QString &groupId)
     return query.value(0).toString().trimmed();
 }
 
-QList<FlowChartItem> chartItems(Database &db, const QString &groupId)
+QList<FlowChartItem> chartItems(Database &db, const QString &groupId, QSize canvas)
 {
     QSqlQuery query = DbQuery::run(db, QStringLiteral("select * from sy_flowGroup_ctrls where groupId = :groupId"),
                                    {{QStringLiteral("groupId"), groupId}});
     QList<FlowChartItem> items;
     while (query.next())
-        items.append(FlowChartItem::fromRecord(query.record()));
+        items.append(FlowChartItem::fromRecord(query.record(), canvas));
     return items;
 }
 

@@ -1,5 +1,6 @@
 #include "FlowDeskQueries.h"
 
+#include "data/Database.h"
 #include "data/DbQuery.h"
 #include "data/ProcedureCall.h"
 
@@ -27,12 +28,22 @@ QList<QSqlRecord> flowGroups(Database &db, const QString &userId, const QString 
                                       {{QStringLiteral("@userId"), userId}, {QStringLiteral("@system"), system}}));
 }
 
-QList<QSqlRecord> chartRows(Database &db, const QString &groupId)
+QList<QSqlRecord> chartRows(Database &db, const QString &groupId, int limit)
 {
     return records(DbQuery::run(db,
-                                QStringLiteral("select * from sy_flowGroup_ctrls"
-                                               " where groupId = :groupId and valid = 1 and visible = 1"),
+                                db.dialect().firstRows(limit, QStringLiteral("select * from sy_flowGroup_ctrls"
+                                                                             " where groupId = :groupId and valid = 1"
+                                                                             " and visible = 1")),
                                 {{QStringLiteral("groupId"), groupId.trimmed()}}, ChartTimeoutSeconds));
+}
+
+int chartRowCount(Database &db, const QString &groupId)
+{
+    return DbQuery::scalar(db,
+                           QStringLiteral("select count(*) from sy_flowGroup_ctrls"
+                                          " where groupId = :groupId and valid = 1 and visible = 1"),
+                           {{QStringLiteral("groupId"), groupId.trimmed()}})
+        .toInt();
 }
 
 QStringList removablePictureNames(Database &db, const QString &groupId)

@@ -17,8 +17,11 @@ inline const QString FavouritesGroupId = QStringLiteral("my00");
 
 // p_qry_flowGroup for the user and system filter, in the order the procedure returns.
 QList<QSqlRecord> flowGroups(Database &db, const QString &userId, const QString &system);
-// The group's chart rows that are valid and visible, in the database's order.
-QList<QSqlRecord> chartRows(Database &db, const QString &groupId);
+// The group's first chart rows that are valid and visible, at most limit of them, in the
+// database's order.
+QList<QSqlRecord> chartRows(Database &db, const QString &groupId, int limit);
+// How many of the group's chart rows are valid and visible.
+int chartRowCount(Database &db, const QString &groupId);
 // Names of the group's picture rows with tag 9 (those the desk removes on leaving the group).
 QStringList removablePictureNames(Database &db, const QString &groupId);
 // The report rows of the strip with the module's formName, by order_idx: the user's

@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -273,38 +274,55 @@ bool TfrmFlowDeskMain::LoadFlowCtrls()
     if (!fSelectGroupItem)
         return false;
     QList<FlowButtonBadges::Target> badgeTargets;
+    bool loaded = true;
     try {
         ResetFlowButtons();
-        m_chartRows = FlowDeskQueries::chartRows(m_launcher.database(), fSelectGroupId);
+        m_chartRows = FlowDeskQueries::chartRows(m_launcher.database(), fSelectGroupId, FlowChart::MaxChartRows);
+        QStringList fittedNames;
         for (const QSqlRecord &row : std::as_const(m_chartRows)) {
-            const FlowChartItem item = FlowChartItem::fromRecord(row);
+            const FlowChartItem item = FlowChartItem::fromRecord(row, m_canvas->size());
             if (item.itemName.isEmpty())
                 continue;
-            if (auto *button = findChild<QToolButton *>(item.itemName)) {
+            if (item.fitted)
+                fittedNames.append(item.itemName);
+            if (QToolButton *button = FlowChart::chartButton(m_canvas, item.itemName)) {
                 configureFlowButton(button, item, row);
                 badgeTargets.append({button, item.linkModuleSubId});
             } else if (item.isPicture()) {
                 createPicture(item, row);
             }
         }
+        reportUnfitChart(fittedNames);
     } catch (...) {
         qCWarning(lcDesks).noquote() << "The chart of flow group" << fSelectGroupId
                                      << "stopped:" << errorText(std::current_exception());
-        m_badges->count(badgeTargets);
-        updateTabOrder();
-        return false;
+        loaded = false;
     }
     m_badges->count(badgeTargets);
     updateTabOrder();
-    return true;
+    return loaded;
+}
+
+void TfrmFlowDeskMain::reportUnfitChart(const QStringList &fittedNames)
+{
+    // Once a group: the desk reads a chart again at every visit.
+    if (m_reportedCharts.contains(fSelectGroupId))
+        return;
+    m_reportedCharts.insert(fSelectGroupId);
+    const qsizetype leftOut = m_chartRows.size() < FlowChart::MaxChartRows
+                                  ? 0
+                                  : FlowDeskQueries::chartRowCount(m_launcher.database(), fSelectGroupId) - m_chartRows.size();
+    FlowChart::logUnfitRows(fSelectGroupId, fittedNames, leftOut);
 }
 
 void TfrmFlowDeskMain::configureFlowButton(QToolButton *button, const FlowChartItem &item, const QSqlRecord &row)
 {
     // Each button shows the picture of its current row, none when the row has none.
     QPixmap picture;
-    if (!item.pic1FileName.isEmpty() && pictureFile(item.pic1FileName, row, QStringLiteral("Pic1")))
-        picture = QPixmap(existingFile(item.pic1FileName));
+    if (!item.pic1FileName.isEmpty() && pictureFile(item.pic1FileName, row, QStringLiteral("Pic1"))) {
+        QImageReader reader(existingFile(item.pic1FileName));
+        picture = FlowChart::readButtonPicture(reader, item.geometry.size());
+    }
     FlowChart::showButton(button, item, picture);
 }
 
@@ -312,7 +330,8 @@ void TfrmFlowDeskMain::createPicture(const FlowChartItem &item, const QSqlRecord
 {
     QPixmap picture;
     if (!item.pic1FileName.isEmpty() && pictureFile(item.pic1FileName, row, QStringLiteral("Pic1"))) {
-        picture = QPixmap(existingFile(item.pic1FileName));
+        QImageReader reader(existingFile(item.pic1FileName));
+        picture = FlowChart::readItemPicture(reader, item.geometry.size());
         if (picture.isNull())
             throw AppError(QStringLiteral("The picture file %1 cannot be read.").arg(item.pic1FileName));
     }

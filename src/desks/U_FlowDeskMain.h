@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QSet>
 #include <QSqlRecord>
 #include <QString>
 #include <QWidget>
@@ -78,6 +79,8 @@ private:
     QToolButton *createReportButton(int number, int column);
     void configureFlowButton(QToolButton *button, const FlowChartItem &item, const QSqlRecord &row);
     void createPicture(const FlowChartItem &item, const QSqlRecord &row);
+    // Logs the chart's rows that were fitted to the canvas or left out.
+    void reportUnfitChart(const QStringList &fittedNames);
     // Makes the row's picture available as a file: written only when missing or different.
     bool pictureFile(const QString &fileName, const QSqlRecord &row, const QString &column);
     void updateTabOrder();
@@ -101,6 +104,7 @@ private:
     QString fSelectGroupId;
     QList<tItemdata> m_itemData;
     QList<QSqlRecord> m_chartRows;
+    QSet<QString> m_reportedCharts; // groups whose unfit rows were logged
     QList<QSqlRecord> m_reportRows;
     bool m_shown = false;
 };

@@ -1,5 +1,8 @@
 #include "FlowChart.h"
 
+#include "platform/LogCategories.h"
+
+#include <QImageReader>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QSqlRecord>
@@ -16,6 +19,29 @@ QString trimmedText(const QSqlRecord &row, const QString &column)
     return row.value(column).toString().trimmed();
 }
 
+// Where a button shows its picture: above its caption.
+QSize iconArea(QSize button)
+{
+    return {button.width(), std::max(button.height() - 20, 16)};
+}
+
+// Scaled while it is decoded where the format allows, so that a huge picture never
+// lies in memory at full size.
+QPixmap readScaledDown(QImageReader &reader, QSize largest, Qt::AspectRatioMode mode)
+{
+    const auto fitted = [&](QSize size) {
+        return (mode == Qt::KeepAspectRatio ? size.scaled(largest, mode) : size.boundedTo(largest)).expandedTo({1, 1});
+    };
+    const auto tooLarge = [&](QSize size) { return size.width() > largest.width() || size.height() > largest.height(); };
+    const QSize stored = reader.size();
+    if (stored.isValid() && tooLarge(stored))
+        reader.setScaledSize(fitted(stored));
+    QImage image = reader.read();
+    if (!image.isNull() && tooLarge(image.size()))
+        image = image.scaled(fitted(image.size()), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return QPixmap::fromImage(std::move(image));
+}
+
 } // namespace
 
 bool FlowChartItem::isPicture() const
@@ -23,14 +49,19 @@ bool FlowChartItem::isPicture() const
     return itemType == FlowChart::PictureType;
 }
 
-FlowChartItem FlowChartItem::fromRecord(const QSqlRecord &row)
+FlowChartItem FlowChartItem::fromRecord(const QSqlRecord &row, QSize canvas)
 {
     FlowChartItem item;
     item.itemType = trimmedText(row, QStringLiteral("itemType"));
     item.itemName = trimmedText(row, QStringLiteral("itemName"));
     item.itemCaption = trimmedText(row, QStringLiteral("itemCaption"));
-    item.geometry = QRect(row.value(QStringLiteral("leftPos")).toInt(), row.value(QStringLiteral("topPos")).toInt(),
-                          row.value(QStringLiteral("width")).toInt(), row.value(QStringLiteral("Height")).toInt());
+    const qint64 left = row.value(QStringLiteral("leftPos")).toLongLong();
+    const qint64 top = row.value(QStringLiteral("topPos")).toLongLong();
+    const qint64 width = row.value(QStringLiteral("width")).toLongLong();
+    const qint64 height = row.value(QStringLiteral("Height")).toLongLong();
+    item.geometry = FlowChart::fitToCanvas(left, top, width, height, canvas);
+    item.fitted = item.geometry.x() != left || item.geometry.y() != top || item.geometry.width() != width
+                  || item.geometry.height() != height;
     item.visible = row.value(QStringLiteral("visible")).toInt() != 0;
     item.valid = row.value(QStringLiteral("valid")).toInt() != 0;
     item.pic1FileName = trimmedText(row, QStringLiteral("Pic1FileName"));
@@ -45,6 +76,45 @@ namespace FlowChart {
 QString buttonName(int n)
 {
     return QStringLiteral("flow_bit_") + QString::number(n);
+}
+
+QToolButton *chartButton(const QWidget *canvas, const QString &name)
+{
+    bool ownName = name == DesignButtonName;
+    for (int n = 1; n <= ButtonCount && !ownName; ++n)
+        ownName = name == buttonName(n);
+    return ownName ? canvas->findChild<QToolButton *>(name, Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+QRect fitToCanvas(qint64 left, qint64 top, qint64 width, qint64 height, QSize canvas)
+{
+    const qint64 canvasWidth = std::max(canvas.width(), MinimumSide);
+    const qint64 canvasHeight = std::max(canvas.height(), MinimumSide);
+    const qint64 w = std::clamp<qint64>(width, MinimumSide, canvasWidth);
+    const qint64 h = std::clamp<qint64>(height, MinimumSide, canvasHeight);
+    const qint64 x = std::clamp<qint64>(left, 0, canvasWidth - w);
+    const qint64 y = std::clamp<qint64>(top, 0, canvasHeight - h);
+    return {static_cast<int>(x), static_cast<int>(y), static_cast<int>(w), static_cast<int>(h)};
+}
+
+QPixmap readButtonPicture(QImageReader &reader, QSize button)
+{
+    return readScaledDown(reader, iconArea(button), Qt::KeepAspectRatio);
+}
+
+QPixmap readItemPicture(QImageReader &reader, QSize largest)
+{
+    return readScaledDown(reader, largest, Qt::IgnoreAspectRatio);
+}
+
+void logUnfitRows(const QString &groupId, const QStringList &fittedNames, qsizetype leftOut)
+{
+    if (!fittedNames.isEmpty())
+        qCWarning(lcDesks).noquote() << "The chart of flow group" << groupId << "has rows off the canvas, drawn moved"
+                                     << "or cut to fit it:" << fittedNames.join(QStringLiteral(", "));
+    if (leftOut > 0)
+        qCWarning(lcDesks).noquote() << "The chart of flow group" << groupId << "has" << leftOut
+                                     << "rows beyond the first" << MaxChartRows << "that are not drawn";
 }
 
 QColor buttonShadow()
@@ -166,7 +236,7 @@ void showButton(QToolButton *button, const FlowChartItem &item, const QPixmap &p
     setTag(button, ConfiguredTag);
     button->setIcon(picture.isNull() ? QIcon() : QIcon(picture));
     if (!picture.isNull())
-        button->setIconSize(picture.size().boundedTo(QSize(button->width(), std::max(button->height() - 20, 16))));
+        button->setIconSize(picture.size().boundedTo(iconArea(button->size())));
     button->setVisible(item.visible);
 }
 

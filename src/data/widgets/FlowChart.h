@@ -9,6 +9,7 @@
 #include <QSize>
 #include <QString>
 
+class QImageReader;
 class QLabel;
 class QObject;
 class QSqlRecord;
@@ -28,10 +29,11 @@ struct FlowChartItem
     QByteArray pic1; // null when the row has no picture
     int tag = 9;
     QString linkModuleSubId;
+    bool fitted = false; // the stored place lay partly off the canvas and was moved or cut
 
     bool isPicture() const;
-    // Texts trimmed, as the canvas uses them.
-    static FlowChartItem fromRecord(const QSqlRecord &row);
+    // Texts trimmed, as the canvas uses them; the place fitted to the canvas.
+    static FlowChartItem fromRecord(const QSqlRecord &row, QSize canvas);
 };
 
 // How a flow chart is drawn on its canvas: the pool of picture buttons, the run-time
@@ -42,11 +44,32 @@ namespace FlowChart {
 constexpr int ButtonCount = 15;
 constexpr int ConfiguredTag = 9;
 constexpr int StripHeight = 120;
+// The smallest side of an item, so that it can still be seen and grabbed.
+constexpr int MinimumSide = 8;
+// Rows of one chart that are drawn; a canvas holds 16 buttons and a few pictures, and a
+// group with hundreds of rows would stall the desk.
+constexpr int MaxChartRows = 100;
 inline const QString PictureType = QStringLiteral("TImage");
 inline const QString DesignButtonName = QStringLiteral("ftSpeed_lct1");
 
 // "flow_bit_" followed by n.
 QString buttonName(int n);
+// The canvas's own button of that name: a pool button or the design button; none for any
+// other name, however a widget elsewhere on the desk is called.
+QToolButton *chartButton(const QWidget *canvas, const QString &name);
+
+// A stored place fitted to the canvas: each side between MinimumSide and the canvas's
+// and the item wholly on the canvas. Stored values may be anything a column holds.
+QRect fitToCanvas(qint64 left, qint64 top, qint64 width, qint64 height, QSize canvas);
+// The picture of a button, read scaled down (never up) to fit above its caption with
+// its proportions; null when unreadable.
+QPixmap readButtonPicture(QImageReader &reader, QSize button);
+// The picture of a picture item, read scaled down (never up) to at most the size given:
+// the item stretches it to its own size anyway. Null when unreadable.
+QPixmap readItemPicture(QImageReader &reader, QSize largest);
+// One log line for a chart whose rows did not fit: the names of the fitted rows and the
+// number of rows beyond MaxChartRows that were left out.
+void logUnfitRows(const QString &groupId, const QStringList &fittedNames, qsizetype leftOut);
 // The shadow colour of the canvas buttons' frames.
 QColor buttonShadow();
 

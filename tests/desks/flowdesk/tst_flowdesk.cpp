@@ -1,4 +1,5 @@
 #include "FakeLauncher.h"
+#include "LogRecorder.h"
 #include "MessageRecorder.h"
 #include "PluginTestSupport.h"
 #include "TempProgramFolder.h"
@@ -6,6 +7,7 @@
 #include "TestPictures.h"
 #include "data/Database.h"
 #include "data/DbQuery.h"
+#include "data/widgets/FlowChart.h"
 #include "desks/FlowGroupBar.h"
 #include "desks/FlatPictureButton.h"
 #include "desks/U_CommUseDesk.h"
@@ -242,6 +244,10 @@ private slots:
     void pictureNameInUse();
     void canvasButtonOpensModule_data() { TestDatabase::addBackendColumn(); }
     void canvasButtonOpensModule();
+    void chartRowsReachOnlyChartButtons_data();
+    void chartRowsReachOnlyChartButtons();
+    void absurdChartFitsTheCanvas_data() { TestDatabase::addBackendColumn(); }
+    void absurdChartFitsTheCanvas();
     void reportStrip_data();
     void reportStrip();
     void favouriteReports_data() { TestDatabase::addBackendColumn(); }
@@ -444,6 +450,97 @@ void tst_flowdesk::canvasButtonOpensModule()
     choose(*desk, QStringLiteral("fg002"));
     QTest::mouseClick(button(*desk, QStringLiteral("flow_bit_1")), Qt::LeftButton);
     QCOMPARE(site.launcher.launches.size(), 1);
+}
+
+void tst_flowdesk::chartRowsReachOnlyChartButtons_data()
+{
+    QTest::addColumn<DbBackend>("backend");
+    QTest::addColumn<QString>("name");
+    for (const auto &[b, backend] : TestDatabase::backends()) {
+        QTest::addRow("%s favourites button", b) << backend << QStringLiteral("my_speed_bt1");
+        QTest::addRow("%s report button", b) << backend << QStringLiteral("BottomFlatSpeed1");
+    }
+}
+
+// A chart row named like another button of the desk leaves that button alone.
+void tst_flowdesk::chartRowsReachOnlyChartButtons()
+{
+    QFETCH(DbBackend, backend);
+    QFETCH(QString, name);
+    DeskSite site(backend, QStringLiteral("u01"), false);
+    site.addCharts();
+    site.exec(QStringLiteral("insert into sy_user_common_module (user_Id, module_id, sub_module_id, module_group, order_idx)"
+                             " values ('u01', 'M01', 'S01', '业务', 1)"));
+    site.addCtrl(QStringLiteral("fg001"), name, QStringLiteral("TFlatSpeedButton"), QStringLiteral("冒名"));
+    auto desk = site.openDesk();
+    QToolButton *favourite = button(*desk, QStringLiteral("my_speed_bt1"));
+    QVERIFY(favourite);
+    const QRect favouritePlace = favourite->geometry();
+    const QString favouriteCaption = favourite->text();
+
+    // The second visit to fg001 reads its chart while the report buttons exist.
+    for (const QString &group : {QStringLiteral("fg001"), QStringLiteral("fg002"), QStringLiteral("fg001")})
+        choose(*desk, group);
+    QCOMPARE(button(*desk, QStringLiteral("flow_bit_1"))->text(), QStringLiteral("销售订单"));
+    QToolButton *namesake = button(*desk, name);
+    QVERIFY(namesake);
+    QCOMPARE(FlowChart::tagOf(namesake), 8);
+    QVERIFY(!namesake->text().contains(QStringLiteral("冒名")));
+
+    choose(*desk, QStringLiteral("my00"));
+    QCOMPARE(favourite->geometry(), favouritePlace);
+    QCOMPARE(favourite->text(), favouriteCaption);
+    QCOMPARE(FlowChart::tagOf(favourite), 8);
+}
+
+// Places and sizes as large or as negative as the columns allow, a large picture and more
+// rows than are drawn: everything lies on the canvas, pictures no larger than their items.
+void tst_flowdesk::absurdChartFitsTheCanvas()
+{
+    QFETCH(DbBackend, backend);
+    DeskSite site(backend, QStringLiteral("u01"), false);
+    site.addGroups(1);
+    const QByteArray large = bitmapOfColour(Qt::blue, QSize(1200, 900));
+    site.addCtrl(QStringLiteral("fg001"), QStringLiteral("flow_bit_1"), QStringLiteral("TFlatSpeedButton"),
+                 QStringLiteral("巨大"), QStringLiteral("image/flow/large.bmp"), large);
+    site.addCtrl(QStringLiteral("fg001"), QStringLiteral("a_far"), QStringLiteral("TImage"), QString(),
+                 QStringLiteral("image/flow/far.bmp"), large);
+    site.exec(QStringLiteral("update sy_flowGroup_ctrls set leftPos = -50, topPos = -2147483647, width = 2147483647,"
+                             " Height = 2147483647 where itemName = 'flow_bit_1'"));
+    site.exec(QStringLiteral("update sy_flowGroup_ctrls set leftPos = 2147483647, topPos = 2147483647, width = 300,"
+                             " Height = 200 where itemName = 'a_far'"));
+    const int extra = FlowChart::MaxChartRows + 3;
+    for (int n = 3; n <= extra; ++n)
+        site.addCtrl(QStringLiteral("fg001"), QStringLiteral("pic_%1").arg(n, 3, 10, QLatin1Char('0')), QStringLiteral("TImage"),
+                     QString());
+    auto desk = site.openDesk();
+    LogRecorder log;
+
+    choose(*desk, QStringLiteral("fg001"));
+    const QSize canvas = desk->canvas()->size();
+    QToolButton *bit1 = button(*desk, QStringLiteral("flow_bit_1"));
+    QVERIFY(!bit1->isHidden());
+    QCOMPARE(bit1->geometry(), QRect(QPoint(0, 0), canvas));
+    const QSize icon = bit1->icon().availableSizes().value(0);
+    QVERIFY2(icon.isValid() && icon.width() <= canvas.width() && icon.height() <= canvas.height() - 20,
+             qPrintable(QStringLiteral("%1x%2").arg(icon.width()).arg(icon.height())));
+    auto *far = desk->canvas()->findChild<QLabel *>(QStringLiteral("a_far"));
+    QVERIFY(far && !far->isHidden());
+    QCOMPARE(far->geometry(), QRect(canvas.width() - 300, canvas.height() - 200, 300, 200));
+    QCOMPARE(far->pixmap().size(), QSize(300, 200));
+    // The rows come by name, as the table's key orders them.
+    QVERIFY(desk->canvas()->findChild<QLabel *>(QStringLiteral("pic_%1").arg(FlowChart::MaxChartRows, 3, 10, QLatin1Char('0'))));
+    QVERIFY(!desk->canvas()->findChild<QLabel *>(QStringLiteral("pic_%1").arg(FlowChart::MaxChartRows + 1, 3, 10, QLatin1Char('0'))));
+
+    const QString logged = log.textOf(QStringLiteral("palvenor.desks"));
+    QVERIFY2(logged.contains(QStringLiteral("fg001")) && logged.contains(QStringLiteral("a_far"))
+                 && logged.contains(QStringLiteral("flow_bit_1"))
+                 && logged.contains(QStringLiteral("has 3 rows beyond the first %1").arg(FlowChart::MaxChartRows)),
+             qPrintable(logged));
+    // Once: the next visit logs nothing.
+    choose(*desk, QStringLiteral("my00"));
+    choose(*desk, QStringLiteral("fg001"));
+    QCOMPARE(log.textOf(QStringLiteral("palvenor.desks")), logged);
 }
 
 void tst_flowdesk::reportStrip_data()

@@ -6,6 +6,7 @@
 #include "TestDatabase.h"
 #include "TestPictures.h"
 #include "data/DbQuery.h"
+#include "data/widgets/FlowChart.h"
 #include "desks/FlowDeskQueries.h"
 #include "desks/FlowGroupBar.h"
 #include "desks/U_FlowDeskMain.h"
@@ -248,7 +249,7 @@ void designChart(QWidget &designer, const QString &bitmapFile, const QString &pn
 QStringList chartRowsAsTheDeskReads(DesignSite &site, const QString &groupId)
 {
     QStringList rows;
-    for (const QSqlRecord &row : FlowDeskQueries::chartRows(site.test.db(), groupId))
+    for (const QSqlRecord &row : FlowDeskQueries::chartRows(site.test.db(), groupId, FlowChart::MaxChartRows))
         rows.append(QStringList{row.value(QStringLiteral("itemName")).toString().trimmed(),
                                 row.value(QStringLiteral("itemCaption")).toString().trimmed(),
                                 QStringLiteral("%1,%2,%3,%4")
@@ -272,6 +273,8 @@ class tst_vennick : public QObject
 private slots:
     void designsAndSaves_data() { TestDatabase::addBackendColumn(); }
     void designsAndSaves();
+    void savesTheChartFittedToItsCanvas_data() { TestDatabase::addBackendColumn(); }
+    void savesTheChartFittedToItsCanvas();
     void escapeLeavesRowsUnchanged_data() { TestDatabase::addBackendColumn(); }
     void escapeLeavesRowsUnchanged();
     void failingSaveRollsBack_data() { TestDatabase::addBackendColumn(); }
@@ -342,6 +345,47 @@ void tst_vennick::designsAndSaves()
     QTest::mouseClick(bit2, Qt::LeftButton);
     QCOMPARE(site.launcher.launches.size(), 1);
     QCOMPARE(site.launcher.launches.at(0).values.formName, QStringLiteral("销售订单"));
+}
+
+// A row off the canvas is drawn fitted to it and saved so; rows beyond those the desk
+// draws are not drawn but saved again unchanged.
+void tst_vennick::savesTheChartFittedToItsCanvas()
+{
+    QFETCH(DbBackend, backend);
+    DesignSite site(backend);
+    site.exec(QStringLiteral("update sy_flowGroup_ctrls set leftPos = -5, width = 2147483647 where groupId = 'fg001'"));
+    for (int n = 1; n <= FlowChart::MaxChartRows + 1; ++n)
+        site.exec(QStringLiteral("insert into sy_flowGroup_ctrls (groupId, itemName, itemType, itemCaption, leftPos, topPos,"
+                                 " width, Height, visible, valid, Pic1FileName, tag, LinkmoduleSubId)"
+                                 " values ('fg001', :n, 'TImage', '', 10, 10, 20, 20, 1, 1, '', 9, '')"),
+                  {{QStringLiteral("n"), QStringLiteral("pic_%1").arg(n, 3, 10, QLatin1Char('0'))}});
+    auto desk = site.openDesk(QStringLiteral("fg001"));
+    const QStringList before = chartRowsAsTheDeskReads(site, QStringLiteral("fg001"));
+
+    bool seen = false;
+    onModal(
+        [](QWidget &designer) {
+            QCOMPARE(canvasButton(designer, QStringLiteral("flow_bit_1"))->geometry(), QRect(0, 40, 1024, 65));
+            QWidget *canvas = child<QWidget>(&designer, QStringLiteral("canvas"));
+            const QString lastDrawn = QStringLiteral("pic_%1").arg(FlowChart::MaxChartRows - 1, 3, 10, QLatin1Char('0'));
+            QVERIFY(canvas->findChild<QLabel *>(lastDrawn));
+            QVERIFY(!canvas->findChild<QLabel *>(QStringLiteral("pic_%1").arg(FlowChart::MaxChartRows)));
+            QTest::mouseClick(child<QPushButton>(&designer, QStringLiteral("save")), Qt::LeftButton);
+            QVERIFY(!designer.isVisible());
+        },
+        &seen);
+    MessageRecorder messages;
+    openDesigner(*desk);
+    QVERIFY(seen);
+    QCOMPARE(messages.texts(), QStringList());
+
+    QStringList expected = before;
+    expected.replaceInStrings(QStringLiteral("|-5,40,2147483647,65|"), QStringLiteral("|0,40,1024,65|"));
+    QVERIFY(expected != before);
+    QCOMPARE(chartRowsAsTheDeskReads(site, QStringLiteral("fg001")), expected);
+    QCOMPARE(DbQuery::scalar(site.test.db(), QStringLiteral("select count(*) from sy_flowGroup_ctrls where groupId = 'fg001'"))
+                 .toInt(),
+             FlowChart::MaxChartRows + 2);
 }
 
 void tst_vennick::escapeLeavesRowsUnchanged()
