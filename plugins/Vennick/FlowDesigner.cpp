@@ -201,7 +201,7 @@ QWidget *FlowDesigner::buildProperties()
 
 void FlowDesigner::load()
 {
-    // The rows the desk leaves out are kept as they are and saved again after the others.
+    // Rows beyond those the desk draws are not drawn here either, but kept and saved again.
     QStringList fittedNames;
     int shown = 0;
     for (const FlowChartItem &item : FlowDesignerQueries::chartItems(m_db, m_groupId, CanvasSize)) {
@@ -453,9 +453,7 @@ QString FlowDesigner::freeButtonName() const
         pool.append(FlowChart::buttonName(n));
     pool.append(FlowChart::DesignButtonName);
     for (const QString &name : std::as_const(pool)) {
-        const bool used = std::any_of(m_items.cbegin(), m_items.cend(),
-                                      [&](const FlowChartItem &item) { return sameName(item.itemName, name); });
-        if (!used)
+        if (!nameInUse(name))
             return name;
     }
     return {};
@@ -465,11 +463,17 @@ QString FlowDesigner::freePictureName() const
 {
     for (int n = 1;; ++n) {
         const QString name = PicturePrefix + QString::number(n);
-        const bool used = std::any_of(m_items.cbegin(), m_items.cend(),
-                                      [&](const FlowChartItem &item) { return sameName(item.itemName, name); });
-        if (!used && !m_canvas->findChild<QWidget *>(name))
+        if (!nameInUse(name) && !m_canvas->findChild<QWidget *>(name))
             return name;
     }
+}
+
+bool FlowDesigner::nameInUse(const QString &name) const
+{
+    // The rows that are not drawn are saved too, and names are the rows' keys.
+    const auto named = [&](const FlowChartItem &item) { return sameName(item.itemName, name); };
+    return std::any_of(m_items.cbegin(), m_items.cend(), named)
+           || std::any_of(m_undrawnItems.cbegin(), m_undrawnItems.cend(), named);
 }
 
 void FlowDesigner::addButton()

@@ -67,6 +67,7 @@ private:
     bool mouseOnItem(QObject *watched, QEvent *event);
     QString freeButtonName() const;
     QString freePictureName() const;
+    bool nameInUse(const QString &name) const;
     void choosePictureFile();
     void addPictureFile();
 

@@ -67,8 +67,8 @@ QPixmap readButtonPicture(QImageReader &reader, QSize button);
 // The picture of a picture item, read scaled down (never up) to at most the size given:
 // the item stretches it to its own size anyway. Null when unreadable.
 QPixmap readItemPicture(QImageReader &reader, QSize largest);
-// One log line for a chart whose rows did not fit: the names of the fitted rows and the
-// number of rows beyond MaxChartRows that were left out.
+// Logs, for a chart whose rows did not fit, the names of the fitted rows and the number
+// of rows beyond MaxChartRows that were left out; nothing when every row fitted.
 void logUnfitRows(const QString &groupId, const QStringList &fittedNames, qsizetype leftOut);
 // The shadow colour of the canvas buttons' frames.
 QColor buttonShadow();

@@ -348,44 +348,55 @@ void tst_vennick::designsAndSaves()
 }
 
 // A row off the canvas is drawn fitted to it and saved so; rows beyond those the desk
-// draws are not drawn but saved again unchanged.
+// draws are not drawn but saved again, and their names are not given to new items.
 void tst_vennick::savesTheChartFittedToItsCanvas()
 {
     QFETCH(DbBackend, backend);
     DesignSite site(backend);
     site.exec(QStringLiteral("update sy_flowGroup_ctrls set leftPos = -5, width = 2147483647 where groupId = 'fg001'"));
-    for (int n = 1; n <= FlowChart::MaxChartRows + 1; ++n)
+    // After flow_bit_1 both by name and by insertion, so that every backend cuts the same rows.
+    QStringList names;
+    for (int n = 1; n <= FlowChart::MaxChartRows; ++n)
+        names.append(QStringLiteral("fm_%1").arg(n, 3, 10, QLatin1Char('0')));
+    names.append(FlowChart::DesignButtonName);
+    for (const QString &name : std::as_const(names))
         site.exec(QStringLiteral("insert into sy_flowGroup_ctrls (groupId, itemName, itemType, itemCaption, leftPos, topPos,"
                                  " width, Height, visible, valid, Pic1FileName, tag, LinkmoduleSubId)"
                                  " values ('fg001', :n, 'TImage', '', 10, 10, 20, 20, 1, 1, '', 9, '')"),
-                  {{QStringLiteral("n"), QStringLiteral("pic_%1").arg(n, 3, 10, QLatin1Char('0'))}});
+                  {{QStringLiteral("n"), name}});
     auto desk = site.openDesk(QStringLiteral("fg001"));
-    const QStringList before = chartRowsAsTheDeskReads(site, QStringLiteral("fg001"));
+    const QStringList before = site.chart();
 
+    MessageRecorder messages;
     bool seen = false;
     onModal(
         [](QWidget &designer) {
             QCOMPARE(canvasButton(designer, QStringLiteral("flow_bit_1"))->geometry(), QRect(0, 40, 1024, 65));
             QWidget *canvas = child<QWidget>(&designer, QStringLiteral("canvas"));
-            const QString lastDrawn = QStringLiteral("pic_%1").arg(FlowChart::MaxChartRows - 1, 3, 10, QLatin1Char('0'));
-            QVERIFY(canvas->findChild<QLabel *>(lastDrawn));
-            QVERIFY(!canvas->findChild<QLabel *>(QStringLiteral("pic_%1").arg(FlowChart::MaxChartRows)));
+            QVERIFY(canvas->findChild<QLabel *>(QStringLiteral("fm_099")));
+            QVERIFY(!canvas->findChild<QLabel *>(QStringLiteral("fm_100")));
+            QVERIFY(canvasButton(designer, FlowChart::DesignButtonName)->isHidden());
+            // The fourteen pool buttons left; the design button's name is taken by a row not drawn.
+            for (int n = 0; n < FlowChart::ButtonCount; ++n)
+                QTest::mouseClick(child<QPushButton>(&designer, QStringLiteral("addButton")), Qt::LeftButton);
             QTest::mouseClick(child<QPushButton>(&designer, QStringLiteral("save")), Qt::LeftButton);
             QVERIFY(!designer.isVisible());
         },
         &seen);
-    MessageRecorder messages;
     openDesigner(*desk);
     QVERIFY(seen);
-    QCOMPARE(messages.texts(), QStringList());
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("流程按钮已全部用完，请先删除不用的按钮。")});
 
+    // Every row as it was, the fitted one fitted, and the fourteen new buttons.
     QStringList expected = before;
-    expected.replaceInStrings(QStringLiteral("|-5,40,2147483647,65|"), QStringLiteral("|0,40,1024,65|"));
+    expected.replaceInStrings(QStringLiteral("|-5|40|2147483647|65|"), QStringLiteral("|0|40|1024|65|"));
     QVERIFY(expected != before);
-    QCOMPARE(chartRowsAsTheDeskReads(site, QStringLiteral("fg001")), expected);
-    QCOMPARE(DbQuery::scalar(site.test.db(), QStringLiteral("select count(*) from sy_flowGroup_ctrls where groupId = 'fg001'"))
-                 .toInt(),
-             FlowChart::MaxChartRows + 2);
+    QStringList after = site.chart();
+    QCOMPARE(after.size(), expected.size() + FlowChart::ButtonCount - 1);
+    after.removeIf([](const QString &row) {
+        return row.startsWith(QLatin1String("fg001|flow_bit_")) && !row.startsWith(QLatin1String("fg001|flow_bit_1|"));
+    });
+    QCOMPARE(after, expected);
 }
 
 void tst_vennick::escapeLeavesRowsUnchanged()
