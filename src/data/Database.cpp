@@ -145,8 +145,9 @@ bool Database::isOpen() const
 
 bool Database::sessionEnded() const
 {
+    // Qt's PostgreSQL driver, for one, reports a session that libpq found gone as not open.
     if (!isOpen())
-        return false;
+        return m_meantOpen;
     switch (backend()) {
     case DbBackend::Postgres: {
         PGconn *connection = PostgresHandle::connectionOf(m_db);

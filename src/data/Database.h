@@ -38,9 +38,10 @@ public:
     // Close and open again with the stored string (after a lost connection).
     void reopen();
     bool isOpen() const;
-    // Without waiting for the server: whether the open session has ended, as far as can be
-    // told from what has arrived (PostgreSQL: the server closed it; SQL Server: the driver
-    // found it dead; SQLite: the database file is gone or another file took its name).
+    // Without waiting for the server: whether the session opened last has ended, as far as
+    // can be told from what has arrived (PostgreSQL: the server closed it; SQL Server: the
+    // driver found it dead; SQLite: the database file is gone or another file took its
+    // name); also true while isLost().
     bool sessionEnded() const;
     // Closes a session that has ended; isLost() then tells, and the next statement opens
     // the connection again.

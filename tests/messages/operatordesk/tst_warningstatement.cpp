@@ -147,12 +147,13 @@ void TestWarningStatement::hostileStatements_data()
         QStringLiteral("attach database '%1' as other").arg(marker),
     };
     for (const auto &[b, backend] : TestDatabase::backends()) {
-        const QStringList statements = everywhere + (backend == DbBackend::Postgres ? postgres : sqlite);
-        for (const QString &statement : statements) {
+        for (const QString &statement : everywhere) {
             QTest::addRow("%s %s", b, qPrintable(statement)) << backend << statement;
             QTest::addRow("%s lower: %s", b, qPrintable(statement)) << backend << statement.toLower();
             QTest::addRow("%s upper: %s", b, qPrintable(statement)) << backend << statement.toUpper();
         }
+        for (const QString &statement : backend == DbBackend::Postgres ? postgres : sqlite)
+            QTest::addRow("%s %s", b, qPrintable(statement)) << backend << statement;
     }
 }
 

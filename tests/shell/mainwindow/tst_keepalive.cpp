@@ -52,20 +52,22 @@ struct Service
         mainDb->open();
     }
 
-    // Waits for the next look's result to be handled: whether the main connection was
-    // found usable; nothing when no result came.
-    std::optional<bool> nextResult()
+    // Waits for a look's result to be handled after `before` were: whether the main
+    // connection was found usable; nothing when no result came.
+    std::optional<bool> nextResult(qsizetype before)
     {
-        const qsizetype before = handled.count();
         if (!QTest::qWaitFor([&] { return handled.count() > before; }, 20000))
             return std::nullopt;
-        return handled.last().first().toBool();
+        return handled.at(before).first().toBool();
     }
+    std::optional<bool> nextResult() { return nextResult(handled.count()); }
 
+    // A tick: a well session's result comes at once, a probe's through the event loop.
     std::optional<bool> probe()
     {
+        const qsizetype before = handled.count();
         keepAlive.tick();
-        return nextResult();
+        return nextResult(before);
     }
 
     // The main connection's session ends as the server or the file system ends it.
@@ -186,8 +188,7 @@ void tst_KeepAlive::stopEndsAProbeHungOnAStalledServer()
 void tst_KeepAlive::reopensTheMainConnectionTheServerEnded()
 {
     Service service(DbBackend::Postgres);
-    service.keepAlive.start();
-    QCOMPARE(service.nextResult(), std::optional<bool>(true));
+    QCOMPARE(service.probe(), std::optional<bool>(true));
 
     const qint64 oldPid = backendPid(*service.mainDb);
     service.endMainSession();
@@ -208,8 +209,7 @@ void tst_KeepAlive::reopensTheMainConnectionTheServerEnded()
 void tst_KeepAlive::sessionReopenedByAStatementIsNotReopenedAgain()
 {
     Service service(DbBackend::Postgres);
-    service.keepAlive.start();
-    QCOMPARE(service.nextResult(), std::optional<bool>(true));
+    QCOMPARE(service.probe(), std::optional<bool>(true));
 
     terminateBackend(service.test.db(), backendPid(*service.mainDb));
     const qint64 newPid = backendPid(*service.mainDb);
