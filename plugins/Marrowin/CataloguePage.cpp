@@ -1,11 +1,11 @@
 #include "CataloguePage.h"
 
 #include "ModuleFilePublishing.h"
-#include "PluginConnection.h"
 #include "SettingsAction.h"
+#include "data/ClientName.h"
 #include "data/Database.h"
+#include "data/WarningCountWorker.h"
 #include "data/WarningStatement.h"
-#include "platform/LogCategories.h"
 
 #include <QAbstractItemModel>
 #include <QCheckBox>
@@ -479,11 +479,21 @@ void CataloguePage::testWarSql()
     }
     const QString sent = WarningStatement::withPlaceholders(statement, m_formName->text().trimmed(),
                                                             m_formSubId->text().trimmed(), m_args.userId);
-    try {
-        const auto db = openPluginConnection(QStringLiteral("Marrowin"), m_args.connectionString);
-        m_warSqlResult->setText(QStringLiteral("结果：%1").arg(WarningStatement::countOf(*db, sent)));
-    } catch (const AppError &error) {
-        qCInfo(lcAdmin).noquote() << "Warning statement test failed:" << error.message();
-        m_warSqlResult->setText(QStringLiteral("语句出错：%1").arg(error.message()));
+    // Run as the desks run it, off the window's thread: the form answers meanwhile.
+    if (!m_warSqlTest) {
+        m_warSqlTest = new WarningCounter(
+            {m_args.connectionString, ClientName::forPurpose(ClientName::of(m_args.userId), QStringLiteral("Marrowin")),
+             std::nullopt},
+            this);
+        connect(m_warSqlTest, &WarningCounter::counted, this, [this](int run, int, const QString &count) {
+            if (run == m_warSqlTestRun)
+                m_warSqlResult->setText(QStringLiteral("结果：%1").arg(count));
+        });
+        connect(m_warSqlTest, &WarningCounter::failed, this, [this](int run, int, const QString &error) {
+            if (run == m_warSqlTestRun)
+                m_warSqlResult->setText(QStringLiteral("语句出错：%1").arg(error));
+        });
     }
+    m_warSqlResult->setText(QStringLiteral("正在执行……"));
+    m_warSqlTestRun = m_warSqlTest->start({{0, sent}});
 }

@@ -17,6 +17,7 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
+class WarningCounter;
 
 // The catalogue: the systems (SY_ModuleMain) on the left, the forms of the chosen system
 // (SY_ModuleSub) beside them, and an editor for each. Lists are reordered by dragging or
@@ -82,4 +83,6 @@ private:
     QCheckBox *m_formValid = nullptr;
     QPlainTextEdit *m_warSql = nullptr;
     QLabel *m_warSqlResult = nullptr;
+    WarningCounter *m_warSqlTest = nullptr;
+    int m_warSqlTestRun = 0;
 };

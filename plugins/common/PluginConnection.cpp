@@ -1,5 +1,6 @@
 #include "PluginConnection.h"
 
+#include "data/ClientName.h"
 #include "data/Database.h"
 
 std::unique_ptr<Database> openPluginConnection(const QString &pluginName, const QString &connectionString)
@@ -8,6 +9,7 @@ std::unique_ptr<Database> openPluginConnection(const QString &pluginName, const 
     // still open, so every connection gets a name of its own.
     static int serial = 0;
     auto db = std::make_unique<Database>(connectionString, pluginName + QLatin1Char('-') + QString::number(++serial));
+    db->setApplicationName(ClientName::forPurpose(ClientName::of(), pluginName));
     db->open();
     return db;
 }

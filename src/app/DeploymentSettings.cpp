@@ -118,4 +118,12 @@ QString makeMaintenancePasswordHash(const QString &password)
         + QString::fromLatin1(salt.toHex()) + QLatin1Char('$') + QString::fromLatin1(hash.toHex());
 }
 
+std::optional<LinkAddress> readOnlyCountLink()
+{
+    const QString code = SystemSettings::file().readString(security, QStringLiteral("ReadOnlyRequestCode")).trimmed();
+    if (code.isEmpty())
+        return std::nullopt;
+    return LinkAddress{SystemSettings::serverAddress(), SystemSettings::serverPort(), SystemSettings::linkRequestCode(code)};
+}
+
 } // namespace DeploymentSettings

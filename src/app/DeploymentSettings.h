@@ -1,7 +1,11 @@
 #pragma once
 
+#include "data/LinkClient.h"
+
 #include <QByteArray>
 #include <QString>
+
+#include <optional>
 
 // The deployment values that must be alike on every workstation of a site, in
 // SYSTEMSET.INI section SECURITY (see README). A missing file or key gives the default.
@@ -26,5 +30,10 @@ bool matchesMaintenancePassword(const QString &typedTrimmed);
 bool isMaintenanceLogin(const QString &accountTrimmed, const QString &passwordTrimmed);
 // A new verifier of password with a random salt, for the site administrator's tool.
 QString makeMaintenancePasswordHash(const QString &password);
+
+// SECURITY/ReadOnlyRequestCode, default none: the request code for which the link server of
+// SERVER (服务器地址, 服务器端口) gives the connection string of a login that may only read,
+// for the task counts. A value that is not an integer is sent as -1, as the main request code.
+std::optional<LinkAddress> readOnlyCountLink();
 
 } // namespace DeploymentSettings

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "data/CountConnection.h"
+
 #include <QString>
+
+#include <optional>
 
 // The logged-in user and the connection string handed to every plug-in. The main window's
 // launch seam holds the one record (ModuleLauncher::login()); it is written only on the
@@ -14,4 +18,10 @@ struct LoginContext
     bool superAdmin = false;  // super_admin of the user's row
     bool canDesign = false;   // design right (SY_User.CanDesign, then the main window's check)
     QString connectionString; // the ADO connection string from the link server, passed to every plug-in
+    // Where the site's read-only login for the task counts is asked for (SYSTEMSET.INI
+    // SECURITY/ReadOnlyRequestCode); none: the counts use connectionString.
+    std::optional<LinkAddress> readOnlyLink;
+
+    // Where this user's task counts run, under a name that shows the user and the purpose.
+    CountConnection countConnection() const;
 };

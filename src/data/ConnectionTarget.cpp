@@ -27,16 +27,18 @@ int parsePort(const QString &text, const char *key)
     return port;
 }
 
-int connectTimeout(const ConnectionString &entries)
+int connectTimeout(const ConnectionString &entries, const ConnectionClient &client)
 {
     const QString text = entries.firstValue({u"Connect Timeout", u"Connection Timeout", u"Timeout"});
-    if (text.isEmpty())
-        return DefaultConnectTimeoutSeconds;
-    bool ok = false;
-    const int seconds = text.toInt(&ok);
-    if (!ok || seconds < 0)
-        unusable(QStringLiteral("Connect Timeout is not a number of seconds."));
-    return seconds;
+    int seconds = DefaultConnectTimeoutSeconds;
+    if (!text.isEmpty()) {
+        bool ok = false;
+        seconds = text.toInt(&ok);
+        if (!ok || seconds < 0)
+            unusable(QStringLiteral("Connect Timeout is not a number of seconds."));
+    }
+    const int limit = client.connectTimeoutLimit;
+    return limit > 0 && (seconds == 0 || seconds > limit) ? limit : seconds;
 }
 
 bool isSwitchedOn(const QString &value)
@@ -61,7 +63,15 @@ QString odbcValue(const QString &value)
     return u'{' + escaped + u'}';
 }
 
-ConnectionTarget sqlServerTarget(const ConnectionString &entries)
+// A libpq connection option value in quotes. Qt's driver turns every ';' of the options into
+// a blank, so none may be part of a value.
+QString libpqValue(QString value)
+{
+    value.replace(u'\\', QStringLiteral("\\\\")).replace(u'\'', QStringLiteral("\\'")).replace(u';', u' ');
+    return u'\'' + value + u'\'';
+}
+
+ConnectionTarget sqlServerTarget(const ConnectionString &entries, const ConnectionClient &client)
 {
     if (isSwitchedOn(entries.value(QStringLiteral("Integrated Security")))
         || isSwitchedOn(entries.value(QStringLiteral("Trusted_Connection")))) {
@@ -113,8 +123,12 @@ ConnectionTarget sqlServerTarget(const ConnectionString &entries)
     odbc << QStringLiteral("UID=") + odbcValue(target.userName);
     odbc << QStringLiteral("PWD=") + odbcValue(target.password);
     odbc << QStringLiteral("ClientCharset=UTF-8");
+    if (!client.applicationName.isEmpty())
+        odbc << QStringLiteral("APP=") + odbcValue(client.applicationName);
+    if (!client.workstation.isEmpty())
+        odbc << QStringLiteral("WSID=") + odbcValue(client.workstation);
     target.databaseName = odbc.join(u';');
-    target.connectOptions = QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=") + QString::number(connectTimeout(entries));
+    target.connectOptions = QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=") + QString::number(connectTimeout(entries, client));
     return target;
 }
 
@@ -128,7 +142,7 @@ ConnectionTarget sqliteTarget(const ConnectionString &entries)
     return target;
 }
 
-ConnectionTarget postgresTarget(const ConnectionString &entries)
+ConnectionTarget postgresTarget(const ConnectionString &entries, const ConnectionClient &client)
 {
     ConnectionTarget target;
     target.backend = DbBackend::Postgres;
@@ -141,7 +155,7 @@ ConnectionTarget postgresTarget(const ConnectionString &entries)
     target.password = entries.firstValue({u"Password", u"PWD"});
 
     QStringList options;
-    options << QStringLiteral("connect_timeout=") + QString::number(connectTimeout(entries));
+    options << QStringLiteral("connect_timeout=") + QString::number(connectTimeout(entries, client));
     const QString sslMode = entries.firstValue({u"SSL Mode", u"SslMode"}).trimmed().toLower();
     if (!sslMode.isEmpty()) {
         static const QStringList modes = {QStringLiteral("disable"), QStringLiteral("allow"),
@@ -151,6 +165,8 @@ ConnectionTarget postgresTarget(const ConnectionString &entries)
             unusable(QStringLiteral("SSL Mode is not one of disable, allow, prefer, require, verify-ca, verify-full."));
         options << QStringLiteral("sslmode=") + sslMode;
     }
+    if (!client.applicationName.isEmpty())
+        options << QStringLiteral("application_name=") + libpqValue(client.applicationName);
     target.connectOptions = options.join(u';');
     return target;
 }
@@ -171,18 +187,18 @@ QString providerForMessage(const QString &provider)
 
 } // namespace
 
-ConnectionTarget ConnectionTarget::fromConnectionString(const QString &adoText)
+ConnectionTarget ConnectionTarget::fromConnectionString(const QString &adoText, const ConnectionClient &client)
 {
     const ConnectionString entries = ConnectionString::parse(adoText);
     const QString provider = entries.value(QStringLiteral("Provider")).trimmed();
     if (provider.isEmpty())
         unusable(QStringLiteral("Provider is missing."));
     if (isSqlServerProvider(provider))
-        return sqlServerTarget(entries);
+        return sqlServerTarget(entries, client);
     if (provider.compare(QStringLiteral("SQLite"), Qt::CaseInsensitive) == 0)
         return sqliteTarget(entries);
     if (provider.compare(QStringLiteral("PostgreSQL"), Qt::CaseInsensitive) == 0)
-        return postgresTarget(entries);
+        return postgresTarget(entries, client);
     unusable(QStringLiteral("the provider %1 is not supported (SQLOLEDB, SQLite or PostgreSQL).")
                  .arg(providerForMessage(provider)));
 }

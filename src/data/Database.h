@@ -8,6 +8,8 @@
 
 #include <memory>
 
+class StatementCancel;
+
 // One Qt SQL connection opened from the ADO connection string the link server hands out
 // (see ConnectionTarget for the providers). The ADO text is kept unchanged: plug-ins
 // receive it as it came.
@@ -36,6 +38,14 @@ public:
     // Close and open again with the stored string (after a lost connection).
     void reopen();
     bool isOpen() const;
+    // Without waiting for the server: whether the session opened last has ended, as far as
+    // can be told from what has arrived (PostgreSQL: the server closed it; SQL Server: the
+    // driver found it dead; SQLite: the database file is gone or another file took its
+    // name); also true while isLost().
+    bool sessionEnded() const;
+    // Closes a session that has ended; isLost() then tells, and the next statement opens
+    // the connection again.
+    void closeEndedSession();
     // Opened and not closed by close(), yet not open: the driver closed it after its session
     // was lost, or opening it again failed.
     bool isLost() const { return m_meantOpen && !isOpen(); }
@@ -48,6 +58,21 @@ public:
 
     // A second connection with the same string under another name, opened on the calling thread.
     std::unique_ptr<Database> openAnother(const QString &connectionName) const;
+
+    // The name the sessions show the server (ClientName; default "palvenor WORKSTATION").
+    // Applied at each open; on PostgreSQL also to the open session at once.
+    const QString &applicationName() const { return m_applicationName; }
+    void setApplicationName(const QString &name);
+    // For workers, whose stop must not wait out a long connect: opens give up after at most
+    // this many seconds, also where the connection string asks for no limit.
+    void limitConnectTimeout(int seconds) { m_connectTimeoutLimit = seconds; }
+
+    // Stops the running statement from another thread (see StatementCancel); the same
+    // object for the life of the connection.
+    std::shared_ptr<StatementCancel> statementCancel() const { return m_cancel; }
+    // Before open(): a worker's own cancel, which reaches each connection the worker opens
+    // in turn (one open at a time).
+    void setStatementCancel(std::shared_ptr<StatementCancel> cancel) { m_cancel = std::move(cancel); }
 
     const QString &connectionString() const { return m_connectionString; }
     const QString &connectionName() const { return m_connectionName; }
@@ -70,6 +95,7 @@ public:
     void setTransactionDepth(int depth) { m_transactionDepth = depth; }
 
 private:
+    void applyTarget();
     void configureSqlite();
 
     QString m_connectionString;
@@ -82,4 +108,9 @@ private:
     int m_openCount = 0;
     bool m_meantOpen = false;
     QDeadlineTimer m_statementDeadline{QDeadlineTimer::Forever};
+    QString m_applicationName;
+    int m_connectTimeoutLimit = 0;
+    std::shared_ptr<StatementCancel> m_cancel;
+    // SQLite: the identity (device and inode) of the file the session opened.
+    QByteArray m_fileIdentity;
 };

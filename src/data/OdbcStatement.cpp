@@ -1,5 +1,7 @@
 #include "OdbcStatement.h"
 
+#include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QSqlResult>
 #include <QVariant>
@@ -9,13 +11,17 @@
 
 namespace {
 
+SQLHANDLE handleIn(const QVariant &handle)
+{
+    if (handle.metaType() != QMetaType::fromType<SQLHANDLE>())
+        return nullptr;
+    return *static_cast<const SQLHANDLE *>(handle.constData());
+}
+
 SQLHANDLE statementHandle(const QSqlQuery &query)
 {
     const QSqlResult *result = query.result();
-    const QVariant handle = result ? result->handle() : QVariant();
-    if (handle.metaType() != QMetaType::fromType<SQLHANDLE>())
-        return SQL_NULL_HSTMT;
-    return *static_cast<const SQLHANDLE *>(handle.constData());
+    return result ? handleIn(result->handle()) : SQL_NULL_HSTMT;
 }
 
 } // namespace
@@ -49,6 +55,26 @@ QStringList sqlStates(const QSqlQuery &query)
         states << QString::fromLatin1(reinterpret_cast<const char *>(state));
     }
     return states;
+}
+
+void *handleOf(const QSqlQuery &query)
+{
+    return statementHandle(query);
+}
+
+void cancel(void *statement)
+{
+    SQLCancel(statement);
+}
+
+bool connectionDead(const QSqlDatabase &db)
+{
+    const SQLHANDLE connection = db.driver() ? handleIn(db.driver()->handle()) : nullptr;
+    if (!connection)
+        return false;
+    SQLUINTEGER dead = SQL_CD_FALSE;
+    const SQLRETURN result = SQLGetConnectAttr(connection, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr);
+    return SQL_SUCCEEDED(result) && dead == SQL_CD_TRUE;
 }
 
 } // namespace OdbcStatement

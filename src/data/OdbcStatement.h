@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+class QSqlDatabase;
 class QSqlQuery;
 
 // What Qt's ODBC driver does not offer, done on the ODBC statement handle behind a query.
@@ -13,5 +14,12 @@ namespace OdbcStatement {
 bool setQueryTimeout(const QSqlQuery &query, int seconds);
 // The SQLSTATEs of the diagnostic records of the statement's last call (its failure).
 QStringList sqlStates(const QSqlQuery &query);
+
+// The ODBC statement handle behind the query; null when it has none.
+void *handleOf(const QSqlQuery &query);
+// SQLCancel: the statement running on the handle (from another thread) stops.
+void cancel(void *statement);
+// Without a call to the server: whether the driver knows the connection's session to be gone.
+bool connectionDead(const QSqlDatabase &db);
 
 } // namespace OdbcStatement

@@ -4,6 +4,7 @@
 #include "Database.h"
 #include "DbError.h"
 #include "OdbcStatement.h"
+#include "StatementCancel.h"
 #include "platform/LogCategories.h"
 
 #include <QSqlError>
@@ -42,6 +43,29 @@ public:
 
 private:
     Database &m_db;
+};
+
+// SQL Server cancels statements, not connections: while the query runs, its statement is
+// the one StatementCancel stops.
+class CancellableStatement
+{
+public:
+    CancellableStatement(Database &db, const QSqlQuery &query)
+        : m_cancel(db.backend() == DbBackend::SqlServer ? db.statementCancel() : nullptr)
+    {
+        if (m_cancel)
+            m_cancel->setStatement(&query);
+    }
+    ~CancellableStatement()
+    {
+        if (m_cancel)
+            m_cancel->setStatement(nullptr);
+    }
+    CancellableStatement(const CancellableStatement &) = delete;
+    CancellableStatement &operator=(const CancellableStatement &) = delete;
+
+private:
+    std::shared_ptr<StatementCancel> m_cancel;
 };
 
 } // namespace
@@ -117,6 +141,7 @@ void PreparedQuery::execute(const QVariantMap &params)
         prepare();
     for (const QString &name : std::as_const(m_placeholders))
         m_query.bindValue(u':' + name, m_db.dialect().bindable(params.value(name)));
+    const CancellableStatement running(m_db, m_query);
     if (!m_query.exec())
         throw failureOf(m_db.backend(), m_query);
 }

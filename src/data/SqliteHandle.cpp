@@ -1,5 +1,6 @@
 #include "SqliteHandle.h"
 
+#include "DbError.h"
 #include "platform/LogCategories.h"
 
 #include <QDeadlineTimer>
@@ -15,7 +16,29 @@ namespace {
 // millisecond of work.
 constexpr int ProgressSteps = 1000;
 
-sqlite3 *handleOf(const QSqlDatabase &db)
+int stopAfterDeadline(void *deadline)
+{
+    return static_cast<const QDeadlineTimer *>(deadline)->hasExpired() ? 1 : 0;
+}
+
+int allowReadsOnly(void *, int action, const char *, const char *, const char *, const char *)
+{
+    switch (action) {
+    case SQLITE_SELECT:
+    case SQLITE_READ:
+    case SQLITE_FUNCTION:
+    case SQLITE_RECURSIVE:
+        return SQLITE_OK;
+    default:
+        return SQLITE_DENY;
+    }
+}
+
+} // namespace
+
+namespace SqliteHandle {
+
+sqlite3 *connectionOf(const QSqlDatabase &db)
 {
     const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
@@ -23,18 +46,22 @@ sqlite3 *handleOf(const QSqlDatabase &db)
     return *static_cast<sqlite3 *const *>(handle.constData());
 }
 
-int stopAfterDeadline(void *deadline)
+ReadOnlyStatements::ReadOnlyStatements(const QSqlDatabase &db)
+    : m_connection(connectionOf(db))
 {
-    return static_cast<const QDeadlineTimer *>(deadline)->hasExpired() ? 1 : 0;
+    if (!m_connection)
+        throw DbError(QStringLiteral("The SQLite driver gives no handle: a statement cannot be limited to reading."));
+    sqlite3_set_authorizer(m_connection, &allowReadsOnly, nullptr);
 }
 
-} // namespace
-
-namespace SqliteHandle {
+ReadOnlyStatements::~ReadOnlyStatements()
+{
+    sqlite3_set_authorizer(m_connection, nullptr, nullptr);
+}
 
 void configure(const QSqlDatabase &db, const QDeadlineTimer *deadline)
 {
-    sqlite3 *handle = handleOf(db);
+    sqlite3 *handle = connectionOf(db);
     if (!handle) {
         qCWarning(lcDb) << "The SQLite driver gives no handle: statements run without their time-out";
         return;

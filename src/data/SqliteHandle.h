@@ -2,6 +2,7 @@
 
 class QDeadlineTimer;
 class QSqlDatabase;
+struct sqlite3;
 
 // What Qt's SQLite driver does not offer, done on the connection's sqlite3 handle.
 namespace SqliteHandle {
@@ -11,5 +12,23 @@ namespace SqliteHandle {
 // with SQLITE_INTERRUPT) once `deadline` has passed. The deadline must outlive the
 // connection's open state; it is read on the connection's thread only.
 void configure(const QSqlDatabase &db, const QDeadlineTimer *deadline);
+
+// The driver's sqlite3 handle; null for a connection of another backend or one not open.
+sqlite3 *connectionOf(const QSqlDatabase &db);
+
+// While it lives, a statement prepared on the connection may only read: anything else
+// (a write, a schema change, PRAGMA, ATTACH, BEGIN or COMMIT) fails to prepare with "not
+// authorized". Create it after the caller's own statements of the transaction.
+class ReadOnlyStatements
+{
+public:
+    explicit ReadOnlyStatements(const QSqlDatabase &db);
+    ~ReadOnlyStatements();
+    ReadOnlyStatements(const ReadOnlyStatements &) = delete;
+    ReadOnlyStatements &operator=(const ReadOnlyStatements &) = delete;
+
+private:
+    sqlite3 *m_connection;
+};
 
 } // namespace SqliteHandle

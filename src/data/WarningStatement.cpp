@@ -3,10 +3,18 @@
 #include "data/Database.h"
 #include "data/DbError.h"
 #include "data/DbQuery.h"
+#include "data/PostgresHandle.h"
+#include "data/SqliteHandle.h"
+#include "data/StatementTimeLimit.h"
+#include "platform/LogCategories.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <cmath>
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -20,43 +28,104 @@ QString replaceFirst(QString text, const QString &placeholder, const QString &va
     return text;
 }
 
-void exec(Database &db, const QString &statement)
+// The columns of the statement's result and its first row, when it has one.
+struct FirstRow
 {
-    QSqlQuery query(db.sqlDatabase());
-    if (!query.exec(statement))
-        throw DbError::fromSqlError(query.lastError());
-}
-
-// Rolls the transaction back on every way out: nothing a warning statement did is kept.
-class RolledBackTransaction
-{
-public:
-    explicit RolledBackTransaction(Database &db)
-        : m_db(db)
-    {
-        if (!m_db.sqlDatabase().transaction())
-            throw DbError::fromSqlError(m_db.sqlDatabase().lastError());
-    }
-    ~RolledBackTransaction() { m_db.sqlDatabase().rollback(); }
-    RolledBackTransaction(const RolledBackTransaction &) = delete;
-    RolledBackTransaction &operator=(const RolledBackTransaction &) = delete;
-
-private:
-    Database &m_db;
+    QSqlRecord columns;
+    std::optional<QSqlRecord> row;
 };
 
-QString firstCount(QSqlQuery &query)
+int countColumn(const QSqlRecord &columns)
 {
-    const int column = query.record().indexOf(QStringLiteral("count"));
+    const int column = columns.indexOf(QStringLiteral("count"));
     if (column < 0)
         throw DbError(QStringLiteral("The warning statement has no column \"count\"."));
-    if (!query.next())
+    return column;
+}
+
+QString countIn(const FirstRow &result)
+{
+    const int column = countColumn(result.columns);
+    if (!result.row)
+        return QStringLiteral("0");
+    const QVariant value = result.row->value(column);
+    if (value.isNull())
         return QStringLiteral("0");
     bool ok = false;
-    const qlonglong count = query.value(column).toLongLong(&ok);
-    if (!ok && !query.value(column).isNull())
+    const qlonglong count = value.toLongLong(&ok);
+    if (ok)
+        return QString::number(count);
+    const double number = value.toDouble(&ok);
+    if (!ok || !std::isfinite(number))
         throw DbError(QStringLiteral("The column \"count\" of the warning statement is not an integer."));
-    return QString::number(count);
+    return QString::number(std::llround(number));
+}
+
+// Ends the transaction on every way out: nothing a warning statement did is kept. A
+// rollback that fails is logged; countOf closes the session after any failure.
+class RolledBack
+{
+public:
+    explicit RolledBack(std::function<void()> rollback)
+        : m_rollback(std::move(rollback))
+    {
+    }
+    ~RolledBack()
+    {
+        try {
+            m_rollback();
+        } catch (const AppError &error) {
+            qCWarning(lcDb).noquote() << "Rolling back a warning statement failed:" << error.message();
+        }
+    }
+    RolledBack(const RolledBack &) = delete;
+    RolledBack &operator=(const RolledBack &) = delete;
+
+private:
+    std::function<void()> m_rollback;
+};
+
+// libpq's extended protocol takes one statement; a statement without a "count" column (a
+// COPY, a DO block) is refused before it runs.
+FirstRow postgresFirstRow(Database &db, const QString &statement)
+{
+    PGconn *connection = PostgresHandle::connectionOf(db.sqlDatabase());
+    if (!connection)
+        throw DbError(QStringLiteral("The database connection is not open."));
+    PostgresHandle::execute(connection, "BEGIN TRANSACTION READ ONLY");
+    const RolledBack rollback([connection] { PostgresHandle::execute(connection, "ROLLBACK"); });
+    const QByteArray limit = "SET LOCAL statement_timeout = " + QByteArray::number(WarningStatement::TimeoutSeconds * 1000);
+    PostgresHandle::execute(connection, limit.constData());
+    FirstRow result{PostgresHandle::prepareOne(connection, statement), std::nullopt};
+    countColumn(result.columns);
+    result.row = PostgresHandle::runPrepared(connection);
+    return result;
+}
+
+// Qt's SQLite driver compiles one statement and refuses a text with more; ODBC sends one
+// batch, bounded by the query time-out that DbQuery sets and by the client's cancel.
+FirstRow driverFirstRow(Database &db, const QString &statement)
+{
+    QSqlDatabase connection = db.sqlDatabase();
+    if (!connection.transaction())
+        throw DbError::fromSqlError(connection.lastError());
+    const RolledBack rollback([connection]() mutable {
+        if (!connection.rollback())
+            throw DbError::fromSqlError(connection.lastError());
+    });
+    std::optional<SqliteHandle::ReadOnlyStatements> readOnly;
+    if (db.backend() == DbBackend::Sqlite)
+        readOnly.emplace(connection);
+    QSqlQuery query = DbQuery::run(db, statement, {}, WarningStatement::TimeoutSeconds, DbQuery::Retry::Never);
+    FirstRow result{query.record(), std::nullopt};
+    if (query.next())
+        result.row = query.record();
+    return result;
+}
+
+FirstRow readOnlyFirstRow(Database &db, const QString &statement)
+{
+    return db.backend() == DbBackend::Postgres ? postgresFirstRow(db, statement) : driverFirstRow(db, statement);
 }
 
 } // namespace
@@ -83,16 +152,20 @@ QString countOf(Database &db, const QString &statement)
 {
     if (!db.isOpen())
         db.reopen();
-    // The session time-out is set outside the transaction: a SET inside it would be
-    // rolled back with the statement's work.
-    DbQuery::run(db, QStringLiteral("select 1"), {}, TimeoutSeconds);
-    if (db.backend() == DbBackend::Sqlite)
-        exec(db, QStringLiteral("PRAGMA query_only = ON"));
-    RolledBackTransaction transaction(db);
-    if (db.backend() == DbBackend::Postgres)
-        exec(db, QStringLiteral("SET TRANSACTION READ ONLY"));
-    QSqlQuery query = DbQuery::run(db, statement, {}, TimeoutSeconds, DbQuery::Retry::Never);
-    return firstCount(query);
+    StatementTimeLimit limit(db.statementCancel(), TimeoutSeconds);
+    try {
+        const FirstRow result = readOnlyFirstRow(db, statement);
+        if (!limit.stop())
+            return countIn(result);
+    } catch (const AppError &) {
+        if (!limit.stop()) {
+            db.close();
+            throw;
+        }
+    }
+    db.close();
+    throw DbError(QStringLiteral("The warning statement did not end within %1 seconds and was cancelled.")
+                      .arg(TimeoutSeconds));
 }
 
 } // namespace WarningStatement

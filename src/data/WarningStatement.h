@@ -6,9 +6,14 @@ class Database;
 
 // A task tile's warning statement: administrator-written SQL that counts the items waiting
 // in a module. The rules decide whether it is run at all and what text is sent; countOf
-// runs it so that it cannot change data or hang: read-only (SQLite query_only, PostgreSQL
-// READ ONLY transaction, on every backend inside a transaction that is always rolled back)
-// and bounded by a statement time-out.
+// runs it so that it cannot change data or run on:
+//   - one statement only: PostgreSQL prepares it through the extended protocol and SQLite's
+//     driver compiles one, both refusing a second; on SQL Server it is one batch;
+//   - inside a transaction that is always rolled back, read-only where the backend has one
+//     (PostgreSQL READ ONLY; SQLite admits only reads while it is prepared). SQL Server has
+//     none: a site gives these statements a read-only login there (see README);
+//   - stopped by the client through the driver once TimeoutSeconds have passed, whatever the
+//     server's settings or the statement say.
 namespace WarningStatement {
 
 constexpr int TimeoutSeconds = 5;
@@ -25,9 +30,11 @@ bool isRunnable(const QString &statement);
 QString withPlaceholders(const QString &statement, const QString &moduleCaption,
                          const QString &moduleSubId, const QString &userId);
 
-// Runs the statement read-only and gives the integer of its column "count" in the first
-// row as decimal text ("0" without rows). Throws DbError when the statement fails, tries
-// to write, runs out of time or has no "count" column.
+// Runs the statement as above on the connection (opened again when closed) and gives the
+// integer of its column "count" in the first row as decimal text ("0" without rows).
+// Throws DbError when the statement fails, tries to write, holds a second statement, runs
+// out of time or has no "count" column; the session is then closed, so that nothing of the
+// failure (a cancel request still on its way, say) reaches the next statement.
 QString countOf(Database &db, const QString &statement);
 
 } // namespace WarningStatement

@@ -105,7 +105,7 @@ void FlowButtonBadges::refresh()
 
     m_pending = static_cast<int>(jobs.size());
     if (!m_counter && !jobs.isEmpty()) {
-        m_counter = new WarningCounter(m_launcher.database().connectionString(), this);
+        m_counter = new WarningCounter(m_launcher.login().countConnection(), this);
         connect(m_counter, &WarningCounter::counted, this, &FlowButtonBadges::onCounted);
         connect(m_counter, &WarningCounter::failed, this,
                 [this](int generation, int job) { onFailed(generation, job); });

@@ -211,7 +211,7 @@ void TfrmOperatorDesk::InitTaskList()
             jobs.append({tile, WarningStatement::withPlaceholders(module.warSql, module.formName, module.moduleSubId, userId)});
     }
     if (!m_counter) {
-        m_counter = new WarningCounter(m_launcher.database().connectionString(), this);
+        m_counter = new WarningCounter(m_launcher.login().countConnection(), this);
         connect(m_counter, &WarningCounter::counted, this, &TfrmOperatorDesk::onCounted);
         connect(m_counter, &WarningCounter::failed, this,
                 [this](int generation, int tile) { onCountFailed(generation, tile); });

@@ -7,7 +7,8 @@
 
 class QWidget;
 
-// Shows an error that escaped a handler in the default error box.
+// Logs an error that escaped a handler and shows it in the default error box; on a worker
+// thread the box is handed to the user-interface thread.
 void showUncaughtError(QWidget *parent, std::exception_ptr error);
 
 // Event handlers enter through this guard so that no exception crosses Qt's event loop.

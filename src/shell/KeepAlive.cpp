@@ -1,13 +1,22 @@
 #include "KeepAlive.h"
 
 #include "KeepAliveProbe.h"
+#include "data/ClientName.h"
 #include "data/Database.h"
-#include "data/DbQuery.h"
+#include "platform/AppError.h"
 #include "platform/LogCategories.h"
+#include "platform/WorkerThread.h"
 
 #include <QThread>
 
 #include <utility>
+
+namespace {
+
+// A probe ends within its connect limit and, once cancelled, at once.
+constexpr int StopWaitMs = KeepAliveProbe::ConnectTimeoutSeconds * 1000 + 2000;
+
+} // namespace
 
 KeepAlive::KeepAlive(Database &mainDb, QObject *parent)
     : QObject(parent)
@@ -25,7 +34,6 @@ KeepAlive::~KeepAlive()
 
 void KeepAlive::start()
 {
-    readMainSessionId();
     m_timer.start();
 }
 
@@ -33,21 +41,16 @@ void KeepAlive::stop()
 {
     m_timer.stop();
     m_probeRunning = false;
-    m_probe = nullptr;
     QThread *thread = std::exchange(m_thread, nullptr);
+    KeepAliveProbe *probe = std::exchange(m_probe, nullptr);
     if (!thread)
         return;
+    // Before quit(): once the thread has ended, the probe object is gone with it.
+    probe->abortRunning();
     // The probe object and its connection are deleted on the keep-alive thread as it ends.
     thread->quit();
-    if (thread->wait(StopWaitMs)) {
-        delete thread;
-        return;
-    }
-    qCWarning(lcKeepAlive) << "The keep-alive probe has not answered within" << StopWaitMs
-                           << "ms; it is left to end on its own and drop its connection";
-    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    if (thread->isFinished()) // ended between the wait and the connect
-        thread->deleteLater();
+    joinWorkerThread(*thread, StopWaitMs, lcKeepAlive());
+    delete thread;
 }
 
 void KeepAlive::ensureProbe()
@@ -69,33 +72,49 @@ void KeepAlive::tick()
     // of queueing up behind the running probe.
     if (m_probeRunning)
         return;
-    // A statement that found the main session gone has reopened the connection meanwhile.
-    if (m_mainDb.openCount() != m_sessionOpenCount)
-        readMainSessionId();
-    ensureProbe();
-    m_probeRunning = true;
-    ++m_probeCount;
-    const qint64 sessionId = m_mainSessionId;
-    QMetaObject::invokeMethod(m_probe, [probe = m_probe, sessionId] { probe->probe(sessionId); },
-                              Qt::QueuedConnection);
-}
-
-void KeepAlive::probeFinished(bool mainConnectionUsable)
-{
-    // The late answer of a probe abandoned by stop().
-    if (sender() != m_probe)
-        return;
-    m_probeRunning = false;
-    if (m_mainDb.openCount() != m_sessionOpenCount) {
-        // The verdict is about a session that was replaced while the probe ran.
-        readMainSessionId();
+    if (mainSessionUsable()) {
         emit probeHandled(true);
         return;
     }
-    const bool usable = mainConnectionUsable && m_mainDb.isOpen();
-    if (!usable)
+    ensureProbe();
+    m_probeRunning = true;
+    ++m_probeCount;
+    const QString name = ClientName::forPurpose(m_mainDb.applicationName(), QStringLiteral("keep-alive"));
+    QMetaObject::invokeMethod(m_probe, [probe = m_probe, name] { probe->probe(name); }, Qt::QueuedConnection);
+}
+
+// Whether the main session is open and has not ended; an ended one is closed here, so that
+// the windows' next statement opens the connection again if the probe has not yet.
+bool KeepAlive::mainSessionUsable()
+{
+    if (!m_mainDb.isOpen())
+        return false;
+    // A transaction of a window (waiting in a modal loop) learns of an ended session itself.
+    if (m_mainDb.transactionDepth() > 0)
+        return true;
+    try {
+        if (!m_mainDb.sessionEnded())
+            return true;
+        qCInfo(lcKeepAlive).noquote() << "The session of the connection" << m_mainDb.connectionName()
+                                      << "has ended on the server";
+    } catch (const AppError &error) {
+        qCWarning(lcKeepAlive).noquote() << "Cannot look at the session of the connection"
+                                         << m_mainDb.connectionName() << "-" << error.message();
+    }
+    m_mainDb.closeEndedSession();
+    return false;
+}
+
+void KeepAlive::probeFinished(bool serverAnswered)
+{
+    // The late answer of a probe whose service was stopped.
+    if (sender() != m_probe)
+        return;
+    m_probeRunning = false;
+    // A window's statement may have opened the connection again meanwhile.
+    if (serverAnswered && !m_mainDb.isOpen())
         reopenMainConnection();
-    emit probeHandled(usable);
+    emit probeHandled(false);
 }
 
 void KeepAlive::reopenMainConnection()
@@ -114,19 +133,4 @@ void KeepAlive::reopenMainConnection()
             qCDebug(lcKeepAlive).noquote() << "Reopening failed again:" << reason;
         }
     }
-    readMainSessionId();
-}
-
-void KeepAlive::readMainSessionId()
-{
-    m_mainSessionId = -1;
-    if (m_mainDb.backend() == DbBackend::Postgres && m_mainDb.isOpen()) {
-        try {
-            m_mainSessionId = DbQuery::scalar(m_mainDb, QStringLiteral("select pg_backend_pid()")).toLongLong();
-        } catch (const std::exception &error) {
-            qCWarning(lcKeepAlive).noquote() << "Cannot read the session of the connection"
-                                             << m_mainDb.connectionName() << "-" << QString::fromUtf8(error.what());
-        }
-    }
-    m_sessionOpenCount = m_mainDb.openCount();
 }

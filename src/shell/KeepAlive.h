@@ -7,51 +7,50 @@ class Database;
 class KeepAliveProbe;
 class QThread;
 
-// The keep-alive service of the main window (Timer1 and its job). Every 3000 ms a probe
-// runs on the keep-alive thread, on a connection of its own, so that a slow or hanging
-// server never blocks the windows. When it finds the main connection unusable (or the
-// main connection stayed closed after a failed reopen), the main connection is closed and
-// opened again here, on the user-interface thread that owns it. A tick while a probe still
-// runs starts no second one. Nothing is ever shown; failures are logged.
+// The keep-alive service of the main window (Timer1 and its job), holding no connection of
+// its own while the main connection is well: every 3000 ms it looks, without waiting for
+// the server, whether the main connection's session has ended (Database::sessionEnded).
+// When it has (or the main connection stayed closed after a failed reopen), the session is
+// closed and a probe on the keep-alive thread opens a connection of its own to see whether
+// the server answers; only then is the main connection opened again here, on the
+// user-interface thread that owns it, so that a stalled server never freezes the window.
+// One probe at a time; nothing is ever shown; failures are logged once per outage.
 //
-// The probe only sees whether the server answers and, on PostgreSQL, whether the main
-// session still exists. On every backend a statement of the main connection that finds its
-// session gone reopens the connection itself (DbQuery).
+// On every backend a statement of the main connection that finds its session gone reopens
+// the connection itself (DbQuery).
 class KeepAlive : public QObject
 {
     Q_OBJECT
 
 public:
     static constexpr int IntervalMs = 3000;
-    // How long stop() waits for a running probe before it leaves the probe to end alone.
-    static constexpr int StopWaitMs = 2000;
 
     // mainDb is the main window's connection; it must outlive this object.
     explicit KeepAlive(Database &mainDb, QObject *parent = nullptr);
     ~KeepAlive() override;
 
     void start();
-    // Stops the timer and ends the keep-alive thread. A probe hung on a stalled server is
-    // waited for StopWaitMs at most and then abandoned: its thread ends, and closes and
-    // removes the probe's connection, when the server call returns.
+    // Stops the timer and ends the keep-alive thread before it returns: a running probe's
+    // statement is cancelled through the driver and its open gives up within the probe's
+    // connect limit, so nothing of the service outlives the main window.
     void stop();
     bool isActive() const { return m_timer.isActive(); }
     bool isProbeRunning() const { return m_probeRunning; }
-    // Probes started so far.
+    // Probes started so far (only while the main session is gone).
     int probeCount() const { return m_probeCount; }
 
-    // Timer1Timer: starts a probe unless one is running.
+    // Timer1Timer: looks at the main session; starts a probe when it has ended, unless one runs.
     void tick();
 
 signals:
-    // After a probe's result was handled: when the main connection was found unusable it
-    // has been reopened (or the reopen failed, and the next tick tries again).
+    // After each look: whether the main connection was usable. When it was not, it has been
+    // opened again if the probe found the server answering (otherwise the next tick tries).
     void probeHandled(bool mainConnectionUsable);
 
 private:
-    void probeFinished(bool mainConnectionUsable);
+    bool mainSessionUsable();
+    void probeFinished(bool serverAnswered);
     void ensureProbe();
-    void readMainSessionId();
     void reopenMainConnection();
 
     Database &m_mainDb;
@@ -60,8 +59,5 @@ private:
     KeepAliveProbe *m_probe = nullptr;
     bool m_probeRunning = false;
     int m_probeCount = 0;
-    qint64 m_mainSessionId = -1;
-    // The main connection's Database::openCount() when its session id was read.
-    int m_sessionOpenCount = -1;
     bool m_reopenFailing = false;
 };

@@ -2,6 +2,8 @@
 
 #include "data/Database.h"
 #include "data/DbQuery.h"
+#include "data/StatementCancel.h"
+#include "data/StatementTimeLimit.h"
 #include "platform/LogCategories.h"
 
 #include <QAtomicInt>
@@ -18,44 +20,40 @@ const QString KeepAliveProbe::ConnectionName = QStringLiteral("keepalive");
 
 KeepAliveProbe::KeepAliveProbe(QString connectionString)
     : m_connectionString(std::move(connectionString))
-    , m_connectionName(ConnectionName + u'-' + QString::number(probeSerial.fetchAndAddRelaxed(1) + 1))
+    , m_cancel(std::make_shared<StatementCancel>())
 {
 }
 
 KeepAliveProbe::~KeepAliveProbe() = default;
 
-void KeepAliveProbe::probe(qint64 mainSessionId)
+void KeepAliveProbe::abortRunning()
 {
-    bool usable = false;
-    try {
-        if (!m_db)
-            m_db = std::make_unique<Database>(m_connectionString, m_connectionName);
-        if (!m_db->isOpen())
-            m_db->open();
-        usable = mainSessionAnswers(mainSessionId);
-        report(true, QString());
-        if (!usable)
-            qCInfo(lcKeepAlive) << "The session" << mainSessionId << "of the main connection has ended on the server";
-    } catch (const std::exception &error) {
-        // A failed probe may leave the driver's session broken while it still reports
-        // itself open: start again from a fresh connection next time.
-        if (m_db)
-            m_db->close();
-        report(false, QString::fromUtf8(error.what()));
-    }
-    emit finished(usable);
+    m_cancel->abort();
 }
 
-bool KeepAliveProbe::mainSessionAnswers(qint64 mainSessionId)
+void KeepAliveProbe::probe(const QString &applicationName)
 {
-    if (mainSessionId < 0 || m_db->backend() != DbBackend::Postgres) {
-        DbQuery::scalar(*m_db, m_db->dialect().probeStatement(), {}, ProbeTimeoutSeconds);
-        return true;
+    bool answered = false;
+    try {
+        answer(applicationName);
+        answered = true;
+        report(true, QString());
+    } catch (const std::exception &error) {
+        report(false, QString::fromUtf8(error.what()));
     }
-    return DbQuery::scalar(*m_db, QStringLiteral("select count(*) from pg_stat_activity where pid = :pid"),
-                           {{QStringLiteral("pid"), mainSessionId}}, ProbeTimeoutSeconds)
-               .toInt()
-        > 0;
+    emit finished(answered);
+}
+
+// Opens, asks and closes: throws DbError when the server does not answer.
+void KeepAliveProbe::answer(const QString &applicationName)
+{
+    Database db(m_connectionString, ConnectionName + u'-' + QString::number(probeSerial.fetchAndAddRelaxed(1) + 1));
+    db.setApplicationName(applicationName);
+    db.limitConnectTimeout(ConnectTimeoutSeconds);
+    db.setStatementCancel(m_cancel);
+    db.open();
+    const StatementTimeLimit limit(m_cancel, StatementTimeoutSeconds);
+    DbQuery::scalar(db, db.dialect().probeStatement(), {}, StatementTimeoutSeconds);
 }
 
 // Logged when the server stops and starts answering, not at every tick of an outage.

@@ -5,40 +5,41 @@
 
 #include <memory>
 
-class Database;
+class StatementCancel;
 
-// The keep-alive job's worker side: lives on the keep-alive thread and probes the database
-// through a connection of its own, opened there on first use. A probe tells whether the
-// main connection is still usable: the server answers, and on PostgreSQL the main
-// connection's session still exists (the server may end one session alone).
+// The keep-alive job's worker side: lives on the keep-alive thread and, while the main
+// connection's session is gone, tells whether the server answers: it opens a connection of
+// its own, runs the dialect's probe statement and closes the connection again, so that the
+// server sees it only during an outage.
 class KeepAliveProbe : public QObject
 {
     Q_OBJECT
 
 public:
-    // Each probe's connection is named ConnectionName followed by a number of its own, so
-    // that a probe left hanging by KeepAlive::stop() never holds up the next one.
+    // Each probe's connection is named ConnectionName followed by a number of its own.
     static const QString ConnectionName;
-    static constexpr int ProbeTimeoutSeconds = 60;
+    // Bounds of one probe: the open, then the statement (cancelled by the client).
+    static constexpr int ConnectTimeoutSeconds = 5;
+    static constexpr int StatementTimeoutSeconds = 5;
 
     explicit KeepAliveProbe(QString connectionString);
     ~KeepAliveProbe() override;
 
-    // mainSessionId: the server's id of the main connection's session, or -1 when unknown.
-    // Emits finished; never throws.
-    void probe(qint64 mainSessionId);
+    // Runs on the keep-alive thread; applicationName is what the connection shows the
+    // server. Emits finished; never throws.
+    void probe(const QString &applicationName);
+    // Call from any thread: the running statement is stopped through the driver.
+    void abortRunning();
 
 signals:
-    void finished(bool mainConnectionUsable);
+    void finished(bool serverAnswered);
 
 private:
-    // Whether the server answers and, on PostgreSQL, the main connection's session still
-    // exists there: one statement either way. Throws DbError when the server fails.
-    bool mainSessionAnswers(qint64 mainSessionId);
+    void answer(const QString &applicationName);
     void report(bool serverAnswered, const QString &failure);
 
     QString m_connectionString;
-    QString m_connectionName;
-    std::unique_ptr<Database> m_db;
     bool m_failing = false;
+    // Reaches the connection of the probe that runs.
+    const std::shared_ptr<StatementCancel> m_cancel;
 };

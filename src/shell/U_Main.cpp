@@ -12,9 +12,11 @@
 #include "PluginLoader.h"
 #include "U_SysParamSet.h"
 #include "app/CloseTimeSwap.h"
+#include "app/DeploymentSettings.h"
 #include "app/LoginContext.h"
 #include "app/SystemSettings.h"
 #include "app/TiShiParams.h"
+#include "data/ClientName.h"
 #include "data/CloseRequestQueries.h"
 #include "data/ConnectionString.h"
 #include "data/Database.h"
@@ -352,8 +354,10 @@ bool TfrmMain::DoLogin()
 void TfrmMain::LoginSucceeded(const QString &fuserID, const QString &fuserName, bool superAdmin,
                               std::optional<bool> canDesign)
 {
-    m_launcher->setLogin({fuserID.trimmed(), fuserName.trimmed(), superAdmin, canDesign.value_or(false), ADOConnString});
+    m_launcher->setLogin({fuserID.trimmed(), fuserName.trimmed(), superAdmin, canDesign.value_or(false), ADOConnString,
+                          DeploymentSettings::readOnlyCountLink()});
     frmColse = CloseStateLoggedIn;
+    nameMainSession();
     ModuleCatalog::fill(ADOConnection1(), userID(), m_launcher->CDS1());
     const bool administrator = PermissionRules::isAdministrator(userID());
     m_menuQxkz->setVisible(administrator);
@@ -364,6 +368,16 @@ void TfrmMain::LoginSucceeded(const QString &fuserID, const QString &fuserName, 
                           + QStringLiteral("登录"));
     scheduleFormShow();
     emit loggedIn();
+}
+
+// From now on the database administrator sees the user beside the workstation.
+void TfrmMain::nameMainSession()
+{
+    try {
+        ADOConnection1().setApplicationName(ClientName::of(userID()));
+    } catch (const AppError &error) {
+        qCWarning(lcDb).noquote() << "The main connection cannot be given the user's name:" << error.message();
+    }
 }
 
 void TfrmMain::showEvent(QShowEvent *event)

@@ -148,6 +148,7 @@ private:
     void stepModuleTab(int step);
     QAction *addCommand(const QString &name, const QString &text, void (TfrmMain::*handler)());
     void connectLink();
+    void nameMainSession();
     void requestClose();
     // Queues FormShow once the login succeeded, FormCreate is over and the window is shown.
     void scheduleFormShow();

@@ -1,14 +1,13 @@
 #pragma once
 
 #include "app/LoginContext.h"
+#include "data/Database.h"
 #include "data/MemTable.h"
 #include "platform/AppError.h"
 #include "shell/ModuleLauncher.h"
 
 #include <QList>
 #include <QString>
-
-class Database;
 
 // The launch seam as a widget test hands it to a window: the test's own database and
 // catalogue, a login of the test's choosing, and a record of every launch and every tab
@@ -29,9 +28,12 @@ public:
         bool operator==(const Tab &) const = default;
     };
 
+    // The login's connection string is the database's, as in the shell.
     explicit FakeLauncher(Database *db = nullptr)
         : m_db(db)
     {
+        if (db)
+            loginContext.connectionString = db->connectionString();
     }
 
     const LoginContext &login() const override { return loginContext; }

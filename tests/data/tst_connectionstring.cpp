@@ -1,3 +1,4 @@
+#include "data/ClientName.h"
 #include "data/ConnectionString.h"
 #include "data/ConnectionTarget.h"
 #include "data/DbError.h"
@@ -29,6 +30,10 @@ private slots:
     void sqliteAbsoluteFileIsKept();
     void postgresMapsToQpsql();
     void postgresDefaultsAndOptions();
+    void clientAdditions_data();
+    void clientAdditions();
+    void clientNames_data();
+    void clientNames();
 };
 
 void tst_ConnectionString::parsesValues_data()
@@ -268,6 +273,67 @@ void tst_ConnectionString::postgresDefaultsAndOptions()
                                           QStringLiteral("Provider=PostgreSQL;Host=h;Database=d;SSL Mode=maybe")));
     QVERIFY_THROWS_EXCEPTION(DbError, ConnectionTarget::fromConnectionString(
                                           QStringLiteral("Provider=PostgreSQL;Host=h")));
+}
+
+void tst_ConnectionString::clientAdditions_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QString>("databaseName"); // what it ends with
+    QTest::addColumn<QString>("options");
+    const QString postgres = QStringLiteral("Provider=PostgreSQL;Host=h;Database=erp;User ID=u;Password=p");
+    const QString sqlServer = QStringLiteral("Provider=SQLOLEDB.1;Data Source=s;User ID=sa;Password=pw;Initial Catalog=ERP");
+    QTest::newRow("postgres named") << postgres << "palvenor ZHAOQ@WS-07" << 0 << "erp"
+                                    << "connect_timeout=15;application_name='palvenor ZHAOQ@WS-07'";
+    QTest::newRow("postgres name quoted for libpq") << postgres << "a'b\\c;d" << 0 << "erp"
+                                                    << "connect_timeout=15;application_name='a\\'b\\\\c d'";
+    QTest::newRow("postgres limit below the default") << postgres << "" << 5 << "erp" << "connect_timeout=5";
+    QTest::newRow("postgres no limit in the string") << postgres + QStringLiteral(";Connect Timeout=0") << "" << 5 << "erp"
+                                                     << "connect_timeout=5";
+    QTest::newRow("postgres shorter than the limit") << postgres + QStringLiteral(";Connect Timeout=3") << "" << 5 << "erp"
+                                                     << "connect_timeout=3";
+    QTest::newRow("sql server named") << sqlServer << "palvenor ZHAOQ@WS-07" << 5
+                                      << "ClientCharset=UTF-8;APP={palvenor ZHAOQ@WS-07};WSID={WS-07}"
+                                      << "SQL_ATTR_LOGIN_TIMEOUT=5";
+}
+
+// What the client adds to the site's string: the name the server shows and a limit on
+// the connect time-out.
+void tst_ConnectionString::clientAdditions()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, name);
+    QFETCH(int, limit);
+    QFETCH(QString, databaseName);
+    QFETCH(QString, options);
+    const ConnectionTarget target =
+        ConnectionTarget::fromConnectionString(text, {name, QStringLiteral("WS-07"), limit});
+    QVERIFY2(target.databaseName.endsWith(databaseName), qPrintable(target.databaseName));
+    QCOMPARE(target.connectOptions, options);
+}
+
+void tst_ConnectionString::clientNames_data()
+{
+    QTest::addColumn<QString>("userId");
+    QTest::addColumn<QString>("purpose");
+    QTest::addColumn<QString>("name"); // %1: the workstation
+    QTest::newRow("before a login") << "" << "" << "palvenor %1";
+    QTest::newRow("user") << " ZHAOQ " << "" << "palvenor ZHAOQ@%1";
+    QTest::newRow("purpose") << "ZHAOQ" << "counts" << "palvenor ZHAOQ@%1 counts";
+    QTest::newRow("other characters") << "赵'强;" << "" << "palvenor ????@%1";
+}
+
+void tst_ConnectionString::clientNames()
+{
+    QFETCH(QString, userId);
+    QFETCH(QString, purpose);
+    QFETCH(QString, name);
+    const QString base = ClientName::of(userId);
+    const QString shown = purpose.isEmpty() ? base : ClientName::forPurpose(base, purpose);
+    QCOMPARE(shown, name.arg(ClientName::workstation()).left(63));
+    // What PostgreSQL keeps of an application_name.
+    QCOMPARE(ClientName::forPurpose(base, QString(80, u'x')).size(), 63);
 }
 
 QTEST_GUILESS_MAIN(tst_ConnectionString)

@@ -4,8 +4,10 @@
 #include "TestDatabase.h"
 #include "WindowManager.h"
 #include "XvfbDisplay.h"
+#include "data/ClientName.h"
 #include "data/Database.h"
 #include "data/DbQuery.h"
+#include "shell/KeepAlive.h"
 
 #include <QSqlQuery>
 #include <QTest>
@@ -254,29 +256,41 @@ void tst_E2eShell::keepAliveReopensTheConnectionTheServerEnded()
     QVERIFY(!m_desktop->waitForWindow(mainWindowWith(QStringLiteral("我的首页"))).isEmpty());
     Database &db = m_site->db();
 
-    // The shell keeps two sessions: its main connection, opened at the start, and the
-    // keep-alive probe's, opened with the first probe. The server ends the main one.
+    // An idle logged-in shell holds one session, its main connection, named for the user
+    // and the workstation. The server ends it.
     const QString sessions = QStringLiteral(
-        "select pid from pg_stat_activity where datname = current_database() and pid <> pg_backend_pid()"
-        " and backend_type = 'client backend' order by backend_start");
+        "select pid, application_name from pg_stat_activity where datname = current_database()"
+        " and pid <> pg_backend_pid() and backend_type = 'client backend' order by backend_start");
     QList<qint64> shellSessions;
+    QStringList names;
     const auto readSessions = [&] {
         shellSessions.clear();
+        names.clear();
         QSqlQuery query = DbQuery::run(db, sessions);
-        while (query.next())
+        while (query.next()) {
             shellSessions.append(query.value(0).toLongLong());
+            names.append(query.value(1).toString());
+        }
         return shellSessions.size();
     };
-    QTRY_COMPARE_WITH_TIMEOUT(readSessions(), 2, 10000);
+    // Some keep-alive intervals into the session no probe connection has come up.
+    const QString mainSessionAge = QStringLiteral(
+        "select count(*) from pg_stat_activity where datname = current_database() and pid <> pg_backend_pid()"
+        " and backend_start < now() - make_interval(secs => :seconds)");
+    QTRY_VERIFY_WITH_TIMEOUT(
+        DbQuery::scalar(db, mainSessionAge, {{QStringLiteral("seconds"), 3 * KeepAlive::IntervalMs / 1000}}).toInt() > 0,
+        20000);
+    QCOMPARE(readSessions(), 1);
+    QCOMPARE(names, QStringList{ClientName::of(Account)});
     const qint64 mainSession = shellSessions.at(0);
-    const qint64 probeSession = shellSessions.at(1);
     QVERIFY(DbQuery::scalar(db, QStringLiteral("select pg_terminate_backend(:pid)"), {{QStringLiteral("pid"), mainSession}})
                 .toBool());
 
-    // Within a few probes the main connection has a new session; the probe keeps its own.
+    // Within a few intervals the main connection has a new session, named as before, and the
+    // probe's connection of the outage is gone again.
     const auto reopened = [&] {
         readSessions();
-        return shellSessions.size() == 2 && !shellSessions.contains(mainSession) && shellSessions.contains(probeSession);
+        return shellSessions.size() == 1 && !shellSessions.contains(mainSession) && names == QStringList{ClientName::of(Account)};
     };
     QTRY_VERIFY_WITH_TIMEOUT(reopened(), 20000);
 

@@ -2,6 +2,7 @@
 #include "MessageRecorder.h"
 #include "TestDatabase.h"
 
+#include "data/ClientName.h"
 #include "data/Database.h"
 #include "data/DbQuery.h"
 #include "messages/OperatorDesk.h"
@@ -17,6 +18,7 @@
 #include <QBarSet>
 #include <QChart>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLineSeries>
 #include <QPointer>
 #include <QPushButton>
@@ -164,6 +166,8 @@ private slots:
     void failingStatements();
     void slowStatement_data() { TestDatabase::addBackendColumn(); }
     void slowStatement();
+    void closingStopsTheRunningStatement_data() { TestDatabase::addBackendColumn(); }
+    void closingStopsTheRunningStatement();
     void tileClick_data() { TestDatabase::addBackendColumn(); }
     void tileClick();
     void tileClickShowsTheDeskAgain_data() { TestDatabase::addBackendColumn(); }
@@ -344,6 +348,34 @@ void TestOperatorDesk::slowStatement()
     if (backend == DbBackend::Postgres)
         QVERIFY(holder->sqlDatabase().commit());
     QTRY_COMPARE_WITH_TIMEOUT(slowTile->secondText(), QStringLiteral("3"), 15000);
+}
+
+// Closing the desk while a statement runs stops the statement through the driver: the desk
+// goes at once, and its connection (named for the user and its purpose) leaves the server.
+void TestOperatorDesk::closingStopsTheRunningStatement()
+{
+    QFETCH(DbBackend, backend);
+    DeskSite site(backend);
+    Database &db = site.test.db();
+    const QString endless = backend == DbBackend::Postgres
+                                ? QStringLiteral("select 1 as count from pg_sleep(60)")
+                                : QStringLiteral("with recursive n(x) as (select 1 union all select x + 1 from n) "
+                                                 "select count(*) as count from n");
+    exec(db, QStringLiteral("update SY_ModuleSub set warSql = :w where ModuleSubID = '01'"), {{QStringLiteral("w"), endless}});
+    const QVariantMap counts{{QStringLiteral("name"), ClientName::forPurpose(ClientName::of(QStringLiteral("u1")),
+                                                                             QStringLiteral("counts"))}};
+    const QString sessions = QStringLiteral("select count(*) from pg_stat_activity where application_name = :name");
+
+    auto desk = std::make_unique<TfrmOperatorDesk>(site.launcher);
+    desk->show();
+    if (backend == DbBackend::Postgres)
+        QTRY_COMPARE(DbQuery::scalar(db, sessions + QStringLiteral(" and query like '%pg_sleep(60)%'"), counts).toInt(), 1);
+    QElapsedTimer clock;
+    clock.start();
+    desk.reset();
+    QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+    if (backend == DbBackend::Postgres)
+        QTRY_COMPARE(DbQuery::scalar(db, sessions, counts).toInt(), 0);
 }
 
 void TestOperatorDesk::tileClick()

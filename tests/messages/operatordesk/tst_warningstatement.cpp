@@ -1,11 +1,20 @@
+#include "LinkdProcess.h"
 #include "TestDatabase.h"
 
 #include "data/Database.h"
 #include "data/DbError.h"
 #include "data/DbQuery.h"
+#include "data/StatementTimeLimit.h"
+#include "data/WarningCountWorker.h"
 #include "messages/ChartSeries.h"
 #include "data/WarningStatement.h"
 
+#include <QDir>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 
 class TestWarningStatement : public QObject
@@ -19,8 +28,12 @@ private slots:
     void placeholders();
     void count_data();
     void count();
-    void writesAreRefused_data();
-    void writesAreRefused();
+    void hostileStatements_data();
+    void hostileStatements();
+    void clientCancelsWhateverTheServerSays_data() { TestDatabase::addBackendColumn(); }
+    void clientCancelsWhateverTheServerSays();
+    void countsRunOnTheReadOnlyLogin_data();
+    void countsRunOnTheReadOnlyLogin();
     void seriesColumns_data();
     void seriesColumns();
     void figures();
@@ -97,38 +110,157 @@ void TestWarningStatement::count()
         QCOMPARE(WarningStatement::countOf(test.db(), statement), count);
 }
 
-void TestWarningStatement::writesAreRefused_data()
+// Where a statement that ran a program or attached a database would leave a file.
+QString markerFolder()
+{
+    static QTemporaryDir folder;
+    // Writable by the database server's account too, so that a file it made would show.
+    QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                             | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
+    return folder.path();
+}
+
+void TestWarningStatement::hostileStatements_data()
 {
     QTest::addColumn<DbBackend>("backend");
     QTest::addColumn<QString>("statement");
+    const QString marker = markerFolder() + QStringLiteral("/made");
+    const QStringList everywhere = {
+        QStringLiteral("select 1 as count; COMMIT; UPDATE SY_User set Valid='N' where UserID='ADMIN'"),
+        QStringLiteral("select 1 as count; END; DROP TABLE t"),
+        QStringLiteral("set statement_timeout=0; select 1 as count from pg_sleep(30)"),
+        QStringLiteral("insert into sy_set (SetID, MsgWar) values (9, 0)"),
+        QStringLiteral("drop table t"),
+    };
+    const QStringList postgres = {
+        QStringLiteral("select 1 as count from pg_sleep(30)"),
+        QStringLiteral("select set_config('statement_timeout', '0', false), 1 as count from pg_sleep(30)"),
+        QStringLiteral("with w as (insert into sy_set (SetID, MsgWar) values (9, 0) returning SetID) "
+                       "select count(*) as count from w"),
+        QStringLiteral("copy (select 1 as count) to program 'touch %1'").arg(marker),
+        QStringLiteral("do $$ begin drop table t; end $$"),
+    };
+    const QStringList sqlite = {
+        QStringLiteral("with recursive n(x) as (select 1 union all select x + 1 from n) select count(*) as count from n"),
+        QStringLiteral("insert into sy_set (SetID, MsgWar) values (9, 0) returning SetID as count"),
+        QStringLiteral("PRAGMA query_only = OFF"),
+        QStringLiteral("attach database '%1' as other").arg(marker),
+    };
     for (const auto &[b, backend] : TestDatabase::backends()) {
-        QTest::addRow("%s insert", b) << backend << "insert into sy_set (SetID, MsgWar) values (9, 0)";
-        QTest::addRow("%s drop", b) << backend << "drop table sy_set";
+        for (const QString &statement : everywhere) {
+            QTest::addRow("%s %s", b, qPrintable(statement)) << backend << statement;
+            QTest::addRow("%s lower: %s", b, qPrintable(statement)) << backend << statement.toLower();
+            QTest::addRow("%s upper: %s", b, qPrintable(statement)) << backend << statement.toUpper();
+        }
+        for (const QString &statement : backend == DbBackend::Postgres ? postgres : sqlite)
+            QTest::addRow("%s %s", b, qPrintable(statement)) << backend << statement;
     }
-    QTest::newRow("postgres insert inside a select")
-        << DbBackend::Postgres
-        << "with w as (insert into sy_set (SetID, MsgWar) values (9, 0) returning SetID) select count(*) as count from w";
-    QTest::newRow("sqlite insert returning a count")
-        << DbBackend::Sqlite << "insert into sy_set (SetID, MsgWar) values (9, 0) returning SetID as count";
-    QTest::newRow("sqlite switching the read-only mode off")
-        << DbBackend::Sqlite << "PRAGMA query_only = OFF";
 }
 
-// A warning statement that writes fails, also where it would give a count, and leaves the
-// data as it was; so does the next one, even after a statement tried to switch the
-// read-only mode off.
-void TestWarningStatement::writesAreRefused()
+// Statements that try to write, to run a second statement after ending the read-only
+// transaction, to run on without a time limit or to reach outside the database: nothing
+// changes, each gives a count or fails within the time limit, and the connection serves
+// the next statement.
+void TestWarningStatement::hostileStatements()
 {
     QFETCH(DbBackend, backend);
     QFETCH(QString, statement);
     TestDatabase test(backend);
-    DbQuery::execute(test.db(), QStringLiteral("insert into sy_set (SetID, MsgWar) values (1, 1)"));
+    Database &db = test.db();
+    DbQuery::execute(db, QStringLiteral("insert into SY_User (UserID, Valid) values ('ADMIN', 'Y')"));
+    DbQuery::execute(db, QStringLiteral("insert into sy_set (SetID, MsgWar) values (1, 1)"));
+    DbQuery::execute(db, QStringLiteral("create table t (id integer)"));
     std::unique_ptr<Database> worker = test.openConnection(QStringLiteral("worker"));
 
-    QVERIFY_THROWS_EXCEPTION(DbError, WarningStatement::countOf(*worker, statement));
-    QVERIFY_THROWS_EXCEPTION(DbError, WarningStatement::countOf(*worker, QStringLiteral("insert into sy_set (SetID) values (8)")));
-    QCOMPARE(DbQuery::scalar(test.db(), QStringLiteral("select count(*) from sy_set")).toInt(), 1);
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        QVERIFY(!WarningStatement::countOf(*worker, statement).isEmpty());
+    } catch (const DbError &error) {
+        QVERIFY(!error.message().isEmpty());
+    }
+    // A functional bound on the client's cancel after TimeoutSeconds, with a margin.
+    QVERIFY2(clock.elapsed() < (WarningStatement::TimeoutSeconds + 1) * 1000, qPrintable(QString::number(clock.elapsed())));
+
+    QCOMPARE(DbQuery::scalar(db, QStringLiteral("select Valid from SY_User where UserID = 'ADMIN'")).toString(),
+             QStringLiteral("Y"));
+    QCOMPARE(DbQuery::scalar(db, QStringLiteral("select count(*) from t")).toInt(), 0);
+    QCOMPARE(DbQuery::scalar(db, QStringLiteral("select count(*) from sy_set")).toInt(), 1);
+    QVERIFY(QDir(markerFolder()).isEmpty());
     QCOMPARE(WarningStatement::countOf(*worker, QStringLiteral("select count(*) as count from sy_set")), QStringLiteral("1"));
+    if (backend == DbBackend::Postgres) {
+        // Stopped on the server too, not only given up by the client.
+        QTRY_COMPARE(DbQuery::scalar(db, QStringLiteral("select count(*) from pg_stat_activity where state = 'active' "
+                                                        "and pid <> pg_backend_pid() and query like '%pg_sleep%'"))
+                         .toInt(),
+                     0);
+    }
+}
+
+// The time limit is the client's: a statement on a session without any server-side
+// limit is stopped through the driver all the same.
+void TestWarningStatement::clientCancelsWhateverTheServerSays()
+{
+    QFETCH(DbBackend, backend);
+    TestDatabase test(backend);
+    std::unique_ptr<Database> worker = test.openConnection(QStringLiteral("worker"));
+    QSqlQuery query(worker->sqlDatabase());
+    const QString endless = backend == DbBackend::Postgres
+                                ? QStringLiteral("select pg_sleep(30)")
+                                : QStringLiteral("with recursive n(x) as (select 1 union all select x + 1 from n) "
+                                                 "select count(*) from n");
+    if (backend == DbBackend::Postgres)
+        QVERIFY(query.exec(QStringLiteral("set statement_timeout = 0")));
+
+    QElapsedTimer clock;
+    clock.start();
+    StatementTimeLimit limit(worker->statementCancel(), 1);
+    QVERIFY(!query.exec(endless));
+    QVERIFY(limit.stop());
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(query.exec(QStringLiteral("select 1")));
+}
+
+void TestWarningStatement::countsRunOnTheReadOnlyLogin_data()
+{
+    QTest::addColumn<int>("requestCode");
+    QTest::addColumn<bool>("serverUp");
+    QTest::addColumn<QString>("result"); // "error": the counts fail
+    QTest::newRow("the login's database") << 7 << true << "3";
+    QTest::newRow("no string for the code") << 8 << true << "error";
+    QTest::newRow("link server down") << 7 << false << "error";
+}
+
+// With a read-only login named, the counts run where the link server's string for its
+// code leads, and fail (never falling back to the site's string) when there is none.
+void TestWarningStatement::countsRunOnTheReadOnlyLogin()
+{
+    QFETCH(int, requestCode);
+    QFETCH(bool, serverUp);
+    QFETCH(QString, result);
+    TestDatabase site(DbBackend::Sqlite);
+    TestDatabase readOnly(DbBackend::Sqlite);
+    DbQuery::execute(site.db(), QStringLiteral("insert into sy_set (SetID) values (1)"));
+    DbQuery::execute(readOnly.db(), QStringLiteral("insert into sy_set (SetID) values (1), (2), (3)"));
+    LinkdProcess link;
+    link.writeConfig("7=" + readOnly.connectionString().toUtf8() + "\n");
+    QVERIFY2(link.start(), link.log().constData());
+    const quint16 port = link.port();
+    if (!serverUp)
+        link.process().kill();
+
+    WarningCounter counter({site.connectionString(), QStringLiteral("palvenor test counts"),
+                            LinkAddress{QStringLiteral("127.0.0.1"), port, requestCode}});
+    QSignalSpy counted(&counter, &WarningCounter::counted);
+    QSignalSpy failed(&counter, &WarningCounter::failed);
+    counter.start({{0, QStringLiteral("select count(*) as count from sy_set")}});
+    QTRY_COMPARE_WITH_TIMEOUT(counted.size() + failed.size(), 1, 15000);
+    if (result == QLatin1String("error")) {
+        QCOMPARE(failed.size(), 1);
+        QVERIFY(!failed.first().at(2).toString().isEmpty());
+    } else {
+        QCOMPARE(counted.first().at(2).toString(), result);
+    }
 }
 
 void TestWarningStatement::seriesColumns_data()

@@ -6,8 +6,10 @@
 
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
+#include <atomic>
 #include <stdexcept>
 
 class TestEventGuard : public QObject
@@ -22,6 +24,7 @@ private slots:
     void guardedShowsError();
     void exceptionInSlotReachesErrorBox();
     void exceptionInClickHandlerReachesErrorBox();
+    void workerErrorIsShownByTheUserInterfaceThread();
 };
 
 void TestEventGuard::recorderAnswersFromQueue()
@@ -116,6 +119,30 @@ void TestEventGuard::exceptionInClickHandlerReachesErrorBox()
     // The application goes on: a second click is handled alike.
     QTest::mouseClick(&button, Qt::LeftButton);
     QCOMPARE(recorder.count(), 2);
+}
+
+// An error that escapes a handler on a worker's event loop: a worker never opens a window,
+// the user-interface thread shows the box.
+void TestEventGuard::workerErrorIsShownByTheUserInterfaceThread()
+{
+    const MessageBoxes::Handler previous = MessageBoxes::handler();
+    std::atomic<QThread *> shownOn = nullptr;
+    MessageBoxes::setHandler([&shownOn](QWidget *, const MessageRequest &request) {
+        if (request.text == QStringLiteral("工作线程中的错误"))
+            shownOn = QThread::currentThread();
+        return MessageAnswer::Ok;
+    });
+    QThread worker;
+    QObject onWorker;
+    onWorker.moveToThread(&worker);
+    worker.start();
+    QMetaObject::invokeMethod(
+        &onWorker, [] { throw AppError(QStringLiteral("工作线程中的错误")); }, Qt::QueuedConnection);
+    QTRY_VERIFY(shownOn.load() != nullptr);
+    QCOMPARE(shownOn.load(), QThread::currentThread());
+    worker.quit();
+    worker.wait();
+    MessageBoxes::setHandler(previous);
 }
 
 int main(int argc, char **argv)

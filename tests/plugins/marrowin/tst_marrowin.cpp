@@ -341,6 +341,10 @@ void tst_Marrowin::warningStatementTest_data()
         QTest::addRow("%s write refused", name)
             << backend << QStringLiteral("insert into SY_ModuleMain (ModuleID, ModuleName) values ('WW', 'written')")
             << QStringLiteral("语句出错：");
+        QTest::addRow("%s second statement refused", name)
+            << backend
+            << QStringLiteral("select 1 as count; COMMIT; INSERT INTO SY_ModuleMain (ModuleID, ModuleName) values ('WW', 'written')")
+            << QStringLiteral("语句出错：");
         QTest::addRow("%s not run", name) << backend << QStringLiteral("select 1   ") << QStringLiteral("操作员桌面不会执行");
     }
 }
@@ -356,7 +360,12 @@ void tst_Marrowin::warningStatementTest()
     site.find<QPlainTextEdit>("warSql")->setPlainText(statement);
     site.click("testWarSql");
 
-    const QString result = site.find<QLabel>("warSqlResult")->text();
+    // Run off the window's thread: the label says so until the result is in.
+    QLabel *label = site.find<QLabel>("warSqlResult");
+    if (!shown.startsWith(QStringLiteral("操作员桌面不会执行")))
+        QCOMPARE(label->text(), QStringLiteral("正在执行……"));
+    QTRY_VERIFY_WITH_TIMEOUT(label->text() != QStringLiteral("正在执行……"), 15000);
+    const QString result = label->text();
     QVERIFY2(result.startsWith(shown), qPrintable(result));
     QCOMPARE(site.count(QStringLiteral("select count(*) from SY_ModuleMain where ModuleID = 'WW'")), 0);
     // Tried, not saved.

@@ -5,6 +5,7 @@
 #include "shell/KeepAlive.h"
 #include "shell/KeepAliveProbe.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QSqlDatabase>
@@ -20,15 +21,14 @@ class tst_KeepAlive : public QObject
     Q_OBJECT
 
 private slots:
-    void probesEveryIntervalWithoutReopening_data() { TestDatabase::addBackendColumn(); }
-    void probesEveryIntervalWithoutReopening();
+    void idleServiceHoldsNoConnectionOfItsOwn_data() { TestDatabase::addBackendColumn(); }
+    void idleServiceHoldsNoConnectionOfItsOwn();
     void tickWhileProbeRunsStartsNoSecondProbe_data() { TestDatabase::addBackendColumn(); }
     void tickWhileProbeRunsStartsNoSecondProbe();
     void stopJoinsTheThreadAndDropsItsConnection_data() { TestDatabase::addBackendColumn(); }
     void stopJoinsTheThreadAndDropsItsConnection();
-    void stopLeavesAProbeHungOnAStalledServer();
+    void stopEndsAProbeHungOnAStalledServer();
     void reopensTheMainConnectionTheServerEnded();
-    void reopensWhenTheServerEndedEverySession();
     void sessionReopenedByAStatementIsNotReopenedAgain();
     void unreachableServerFailsSilently();
     void reopensTheMainConnectionWhenTheDatabaseIsBack();
@@ -52,20 +52,37 @@ struct Service
         mainDb->open();
     }
 
-    // Waits for the next probe's result to be handled: whether the main connection was
-    // found usable; nothing when no result came.
-    std::optional<bool> nextResult()
+    // Waits for a look's result to be handled after `before` were: whether the main
+    // connection was found usable; nothing when no result came.
+    std::optional<bool> nextResult(qsizetype before)
     {
-        const qsizetype before = handled.count();
         if (!QTest::qWaitFor([&] { return handled.count() > before; }, 20000))
             return std::nullopt;
-        return handled.last().first().toBool();
+        return handled.at(before).first().toBool();
     }
+    std::optional<bool> nextResult() { return nextResult(handled.count()); }
 
+    // A tick: a well session's result comes at once, a probe's through the event loop.
     std::optional<bool> probe()
     {
+        const qsizetype before = handled.count();
         keepAlive.tick();
-        return nextResult();
+        return nextResult(before);
+    }
+
+    // The main connection's session ends as the server or the file system ends it.
+    void endMainSession()
+    {
+        if (test.backend() == DbBackend::Postgres) {
+            terminateBackend(test.db(), backendPid(*mainDb));
+            // The server's close arrives a moment after its session is gone.
+            QTRY_VERIFY(mainDb->sessionEnded());
+        } else {
+            const QString file = mainDb->sqlDatabase().databaseName();
+            QVERIFY(QFile::copy(file, file + QStringLiteral(".copy")));
+            QVERIFY(QFile::remove(file));
+            QVERIFY(QFile::rename(file + QStringLiteral(".copy"), file));
+        }
     }
 
     TestDatabase test;
@@ -74,22 +91,32 @@ struct Service
     QSignalSpy handled{&keepAlive, &KeepAlive::probeHandled};
 };
 
+QStringList otherSessions(Database &admin)
+{
+    QStringList names;
+    QSqlQuery sessions = DbQuery::run(admin, QStringLiteral("select application_name from pg_stat_activity where "
+                                                            "datname = current_database() and pid <> pg_backend_pid()"));
+    while (sessions.next())
+        names.append(sessions.value(0).toString());
+    return names;
+}
+
 } // namespace
 
-void tst_KeepAlive::probesEveryIntervalWithoutReopening()
+// While the main session is well the service only looks at it: no probe, no connection of
+// its own, the main session kept.
+void tst_KeepAlive::idleServiceHoldsNoConnectionOfItsOwn()
 {
     QFETCH(DbBackend, backend);
     Service service(backend);
     service.keepAlive.start();
     QVERIFY(service.keepAlive.isActive());
     QCOMPARE(service.nextResult(), std::optional<bool>(true));
-    QCOMPARE(service.keepAlive.probeCount(), 1);
-    if (backend == DbBackend::Postgres) {
-        // Not reopened: the main connection keeps its session.
-        const qint64 pid = backendPid(*service.mainDb);
-        QCOMPARE(service.probe(), std::optional<bool>(true));
-        QCOMPARE(backendPid(*service.mainDb), pid);
-    }
+    QCOMPARE(service.probe(), std::optional<bool>(true));
+    QCOMPARE(service.keepAlive.probeCount(), 0);
+    QVERIFY(probeConnections().isEmpty());
+    if (backend == DbBackend::Postgres)
+        QCOMPARE(otherSessions(service.test.db()).size(), 1); // the main connection alone
 }
 
 void tst_KeepAlive::tickWhileProbeRunsStartsNoSecondProbe()
@@ -97,41 +124,40 @@ void tst_KeepAlive::tickWhileProbeRunsStartsNoSecondProbe()
     QFETCH(DbBackend, backend);
     Service service(backend);
     KeepAlive &keepAlive = service.keepAlive;
+    service.endMainSession();
 
-    // The first probe's result comes back through this thread's event loop, so the
-    // following ticks find it still running.
+    // The probe's result comes back through this thread's event loop, so the following
+    // ticks find it still running.
     keepAlive.tick();
     QVERIFY(keepAlive.isProbeRunning());
     keepAlive.tick();
     keepAlive.tick();
     QCOMPARE(keepAlive.probeCount(), 1);
-    QCOMPARE(service.nextResult(), std::optional<bool>(true));
+    QCOMPARE(service.nextResult(), std::optional<bool>(false));
     QVERIFY(!keepAlive.isProbeRunning());
     QCOMPARE(service.probe(), std::optional<bool>(true));
-    QCOMPARE(keepAlive.probeCount(), 2);
+    QCOMPARE(keepAlive.probeCount(), 1);
     QCOMPARE(service.handled.count(), 2);
 }
 
 void tst_KeepAlive::stopJoinsTheThreadAndDropsItsConnection()
 {
     QFETCH(DbBackend, backend);
-    TestDatabase test(backend);
-    const auto mainDb = test.openConnection(QStringLiteral("main"));
-    {
-        KeepAlive keepAlive(*mainDb);
-        keepAlive.start();
-        keepAlive.tick();
-        QTRY_COMPARE(probeConnections().size(), 1);
-        // Destroyed while a probe may still run: the destructor waits for it.
-        keepAlive.tick();
-    }
+    Service service(backend);
+    service.endMainSession();
+    service.keepAlive.start();
+    service.keepAlive.tick();
+    QVERIFY(service.keepAlive.isProbeRunning());
+    // Stopped while the probe may still run: stop waits for it.
+    service.keepAlive.stop();
     QVERIFY(probeConnections().isEmpty());
-    QVERIFY(mainDb->isOpen());
+    QVERIFY(!service.keepAlive.isActive());
 }
 
-// A server that accepts the probe's connection and never answers: closing the window must
-// not wait for it, and the next keep-alive service is not held up by the abandoned probe.
-void tst_KeepAlive::stopLeavesAProbeHungOnAStalledServer()
+// A server that accepts the probe's connection and never answers: the probe gives up
+// within its connect limit, so stopping the service ends it, and the next keep-alive
+// service is not held up by it.
+void tst_KeepAlive::stopEndsAProbeHungOnAStalledServer()
 {
     QTcpServer stalled;
     QVERIFY(stalled.listen(QHostAddress::LocalHost));
@@ -144,33 +170,28 @@ void tst_KeepAlive::stopLeavesAProbeHungOnAStalledServer()
         keepAlive.tick();
         QTRY_VERIFY(stalled.hasPendingConnections());
         QVERIFY(keepAlive.isProbeRunning());
+        QElapsedTimer clock;
+        clock.start();
         keepAlive.stop();
+        // A functional bound on giving up, with a wide margin.
+        QVERIFY2(clock.elapsed() < (KeepAliveProbe::ConnectTimeoutSeconds + 5) * 1000, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(!keepAlive.isProbeRunning());
-        QCOMPARE(probeConnections().size(), 1); // still waiting for the server
+        QVERIFY(probeConnections().isEmpty());
     }
 
     Service other(DbBackend::Sqlite);
     QCOMPARE(other.probe(), std::optional<bool>(true));
     other.keepAlive.stop();
-    QCOMPARE(probeConnections().size(), 1);
-
-    // The server goes: the abandoned probe's call returns, and its connection is dropped.
-    while (QTcpSocket *socket = stalled.nextPendingConnection())
-        socket->abort();
-    stalled.close();
-    QTRY_VERIFY_WITH_TIMEOUT(probeConnections().isEmpty(), 20000);
+    QVERIFY(probeConnections().isEmpty());
 }
 
 void tst_KeepAlive::reopensTheMainConnectionTheServerEnded()
 {
     Service service(DbBackend::Postgres);
-    service.keepAlive.start();
-    QCOMPARE(service.nextResult(), std::optional<bool>(true));
+    QCOMPARE(service.probe(), std::optional<bool>(true));
 
     const qint64 oldPid = backendPid(*service.mainDb);
-    terminateBackend(service.test.db(), oldPid);
-    // The server answers the probe's own connection: only the look at the main session
-    // shows that the main connection is gone.
+    service.endMainSession();
     QCOMPARE(service.probe(), std::optional<bool>(false));
     QVERIFY(service.mainDb->isOpen());
     const qint64 newPid = backendPid(*service.mainDb);
@@ -179,38 +200,16 @@ void tst_KeepAlive::reopensTheMainConnectionTheServerEnded()
 
     QCOMPARE(service.probe(), std::optional<bool>(true));
     QCOMPARE(backendPid(*service.mainDb), newPid);
+    // The probe's connection lived only for the outage.
+    QTRY_COMPARE(otherSessions(service.test.db()).size(), 1);
 }
 
-void tst_KeepAlive::reopensWhenTheServerEndedEverySession()
-{
-    Service service(DbBackend::Postgres);
-    service.keepAlive.start();
-    QCOMPARE(service.nextResult(), std::optional<bool>(true));
-
-    Database &admin = service.test.db();
-    QSqlQuery sessions = DbQuery::run(admin,
-                                      QStringLiteral("select pid from pg_stat_activity where datname = current_database()"
-                                                     " and pid <> pg_backend_pid()"));
-    QList<qint64> pids;
-    while (sessions.next())
-        pids.append(sessions.value(0).toLongLong());
-    QCOMPARE(pids.size(), 2); // the main connection and the probe's
-    for (qint64 pid : pids)
-        terminateBackend(admin, pid);
-
-    QCOMPARE(service.probe(), std::optional<bool>(false));
-    QCOMPARE(DbQuery::scalar(*service.mainDb, QStringLiteral("select count(*) from SY_User")).toInt(), 0);
-    // The probe starts again from a fresh connection of its own.
-    QCOMPARE(service.probe(), std::optional<bool>(true));
-}
-
-// A window's statement found the main session gone and reopened the connection: the probe
-// then looks at the new session and does not reopen it once more.
+// A window's statement found the main session gone and reopened the connection: the
+// service then looks at the new session and does not reopen it once more.
 void tst_KeepAlive::sessionReopenedByAStatementIsNotReopenedAgain()
 {
     Service service(DbBackend::Postgres);
-    service.keepAlive.start();
-    QCOMPARE(service.nextResult(), std::optional<bool>(true));
+    QCOMPARE(service.probe(), std::optional<bool>(true));
 
     terminateBackend(service.test.db(), backendPid(*service.mainDb));
     const qint64 newPid = backendPid(*service.mainDb);
@@ -225,12 +224,14 @@ void tst_KeepAlive::unreachableServerFailsSilently()
     Service service(DbBackend::Sqlite);
     QCOMPARE(service.probe(), std::optional<bool>(true));
 
-    // The database file goes: the probe fails, the reopen fails, and nothing escapes.
+    // The database file goes: the session is closed, the probe finds no database, and
+    // nothing escapes.
     QVERIFY(QFile::remove(service.mainDb->sqlDatabase().databaseName()));
-    service.keepAlive.stop(); // the probe's open connection would still reach the file
     QCOMPARE(service.probe(), std::optional<bool>(false));
     QVERIFY(!service.mainDb->isOpen());
+    QVERIFY(service.mainDb->isLost());
     QCOMPARE(service.probe(), std::optional<bool>(false));
+    QVERIFY(!service.mainDb->isOpen());
 }
 
 // After an outage longer than one probe the main connection stays closed: the first probe
@@ -240,7 +241,6 @@ void tst_KeepAlive::reopensTheMainConnectionWhenTheDatabaseIsBack()
     Service service(DbBackend::Sqlite);
     const QString file = service.mainDb->sqlDatabase().databaseName();
     const QString away = file + QStringLiteral(".away");
-    service.keepAlive.stop();
     QVERIFY(QFile::rename(file, away));
     QCOMPARE(service.probe(), std::optional<bool>(false));
     QVERIFY(!service.mainDb->isOpen());
