@@ -432,7 +432,7 @@ void tst_FileUpdate::refusedNamesAreNeverWritten_data()
         QTest::addRow("%s tab in the name", b) << backend << "evil\t.so" << "";
         QTest::addRow("%s line break in the path", b) << backend << "evil.so" << "image\nx";
         QTest::addRow("%s DEL in the name", b) << backend << "evil\x7f.so" << "";
-        QTest::addRow("%s 201 characters", b) << backend << QString(197, u'e') + QStringLiteral(".so") << "";
+        QTest::addRow("%s 201 characters", b) << backend << QString(198, u'e') + QStringLiteral(".so") << "";
         QTest::addRow("%s the site's settings", b) << backend << "SYSTEMSET.INI" << "";
         QTest::addRow("%s the reminder settings through .", b) << backend << "tishi.ini" << ".";
         QTest::addRow("%s the log", b) << backend << "palvenor.log" << "";

@@ -490,12 +490,12 @@ void tst_Marrowin::refusedNamesAreNotPublished_data()
         // The workstations' update would refuse these too.
         QTest::addRow("%s tab in the name", name) << backend << QStringLiteral("evil\t.dll") << QString() << control;
         QTest::addRow("%s line break in the name", name) << backend << QStringLiteral("evil\n.dll") << QString() << control;
-        QTest::addRow("%s DEL in the folder", name) << backend << QStringLiteral("evil.dll") << QStringLiteral("im\x7fage") << control;
-        QTest::addRow("%s 201 characters", name) << backend << QStringLiteral("e").repeated(197) + QStringLiteral(".dll")
-                                                 << QString() << QStringLiteral("最多200个字符");
+        QTest::addRow("%s DEL in the folder", name)
+            << backend << QStringLiteral("evil.dll") << QStringLiteral("im\x7f" "age") << control;
+        // Each field takes 100 characters.
         QTest::addRow("%s 201 characters with the folder", name)
-            << backend << QStringLiteral("e").repeated(190) + QStringLiteral(".dll") << QStringLiteral("image\\sub")
-            << QStringLiteral("子文件夹和文件名太长");
+            << backend << QStringLiteral("e").repeated(96) + QStringLiteral(".dll") << QStringLiteral("f").repeated(100)
+            << QStringLiteral("子文件夹和文件名太长：最多200个字符");
         QTest::addRow("%s the site's settings", name) << backend << QStringLiteral("SYSTEMSET.INI") << QString() << siteFile;
         QTest::addRow("%s the link server's settings", name) << backend << QStringLiteral("LinkD.ini") << QString() << siteFile;
         QTest::addRow("%s the update settings through .", name)

@@ -521,7 +521,7 @@ void tst_PluginHost::launchTellsWhetherAFormWasPlaced()
         installFixturePlugin(*m_folder, fixture, Site + fileName);
     const LaunchValues values{fileName, 1, {}, 0, QStringLiteral("订单"), {}};
 
-    const PluginHost::LaunchResult launched = m_host->launch(values, {});
+    const PluginHost::LaunchResult launched = m_host->launch(values, LaunchIdentity::of(m_launcher->login()));
     QCOMPARE(launched, result);
     QCOMPARE(PluginHost::leavesTab(launched), leavesTab);
     // Again: a placed form is brought forward, which counts as placing it.
