@@ -14,7 +14,9 @@
  *
  *   FormID != PV_FORM_ID_CLOSE  show (or bring forward) the form as an MDI child of the
  *                               main window, with the window title equal to `title`
- *                               (hand the widget to the host with addMdiChild);
+ *                               (hand the widget to the host with addMdiChild before
+ *                               returning: a call that hands over none, because the
+ *                               plug-in refused or has no such form, gets no tab);
  *   FormID == PV_FORM_ID_CLOSE  close the form that the same launch values opened, then
  *                               post PV_MSG_REMOVE_ACTIVE_TAB.
  *
