@@ -12,7 +12,7 @@ OpenForms::Form createForm(const HostClient &host, const LaunchArgs &args)
 {
     if (args.formId == FileUpdate)
         return {new FileUpdateForm(host, args), PV_MDI_NORMAL};
-    return {};
+    return OpenForms::noSuchForm(host, args);
 }
 
 } // namespace

@@ -11,7 +11,7 @@ constexpr int SettingsForm = 1;
 OpenForms::Form createForm(const HostClient &host, const LaunchArgs &args)
 {
     if (args.formId != SettingsForm)
-        return {};
+        return OpenForms::noSuchForm(host, args);
     if (!ModuleSettingsForm::mayOpen(args.userId)) {
         host.showMessage(QStringLiteral("对不起，您没有此模块的权限!"), QStringLiteral("提示信息"), PV_ICON_INFORMATION);
         return {};

@@ -1,6 +1,6 @@
 #include "ModuleFilePublishing.h"
 
-#include "platform/ProgramFolder.h"
+#include "platform/DistributedFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +11,25 @@ namespace {
 
 const QLatin1String LibrarySuffix(".so");
 const QLatin1String CatalogueSuffix(".dll");
+
+// The administrator's reading of the workstations' rule for a name; `what` says which
+// field it is.
+QString refusalText(DistributedFile::Refusal refusal, const QString &what, const QString &name)
+{
+    using Refusal = DistributedFile::Refusal;
+    switch (refusal) {
+    case Refusal::None: break;
+    case Refusal::LeavesFolder:
+        return QStringLiteral("%1“%2”不能是绝对路径或带盘符，也不能用“..”跳出程序文件夹。").arg(what, name);
+    case Refusal::ControlCharacter:
+        return QStringLiteral("%1不能含制表符、换行符或其他控制字符。").arg(what);
+    case Refusal::TooLong:
+        return QStringLiteral("%1太长：最多%2个字符。").arg(what).arg(DistributedFile::MaxNameLength);
+    case Refusal::SiteFile:
+        return QStringLiteral("“%1”是工作站自己的设置或数据文件（%2），不能发布。").arg(name, DistributedFile::siteFiles());
+    }
+    return {};
+}
 
 } // namespace
 
@@ -54,12 +73,15 @@ QString refusalOf(const QString &fileName, const QString &filePath)
     const QString folder = storedName(filePath);
     if (name.isEmpty() || name.section(QLatin1Char('\\'), -1) == QLatin1String("."))
         return QStringLiteral("请填写要发布的文件名。");
-    if (!ProgramFolder::staysInside(name))
-        return QStringLiteral("文件名“%1”不能是绝对路径或带盘符，也不能用“..”跳出程序文件夹。").arg(fileName.trimmed());
-    if (!folder.isEmpty()
-        && (!ProgramFolder::staysInside(folder) || !ProgramFolder::staysInside(folder + QLatin1Char('\\') + name)))
-        return QStringLiteral("子文件夹“%1”不能是绝对路径或带盘符，也不能用“..”跳出程序文件夹。").arg(filePath.trimmed());
-    return {};
+    QString refusal = refusalText(DistributedFile::refusalOf(name), QStringLiteral("文件名"), name);
+    if (refusal.isEmpty() && !folder.isEmpty()) {
+        refusal = refusalText(DistributedFile::refusalOf(folder), QStringLiteral("子文件夹"), folder);
+        if (refusal.isEmpty()) {
+            const QString whole = folder + QLatin1Char('\\') + name;
+            refusal = refusalText(DistributedFile::refusalOf(whole), QStringLiteral("子文件夹和文件名"), whole);
+        }
+    }
+    return refusal;
 }
 
 FileToPublish prepare(const QString &localPath, const QString &fileName, const QString &filePath,

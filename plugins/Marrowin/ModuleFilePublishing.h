@@ -21,7 +21,7 @@ QString storedName(const QString &typed);
 // the name the catalogue's FormFile uses (the shell loads X.dll, or else X.so).
 QString suggestedName(const QString &localPath);
 // Empty when the stored name and sub-folder may be published; otherwise why not, for the
-// administrator: a name that is empty, absolute, on a drive or climbing out with "..".
+// administrator: an empty name, or one the workstations' update refuses (DistributedFile).
 QString refusalOf(const QString &fileName, const QString &filePath);
 
 // A time without its fraction of a second: the servers round fractions, which could carry

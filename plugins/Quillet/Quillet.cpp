@@ -22,7 +22,7 @@ OpenForms::Form createForm(const HostClient &host, const LaunchArgs &args)
     case PasswordForm:
         return {new PasswordChangeForm(host, args), PV_MDI_NORMAL};
     default:
-        return {};
+        return OpenForms::noSuchForm(host, args);
     }
 }
 

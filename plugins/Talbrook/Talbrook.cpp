@@ -1,4 +1,4 @@
-// The home page: form 1; other FormIDs show nothing.
+// The home page: form 1.
 
 #include "HomePage.h"
 
@@ -8,10 +8,10 @@ namespace {
 
 constexpr int HomePageForm = 1;
 
-OpenForms::Form createForm(const HostClient &, const LaunchArgs &args)
+OpenForms::Form createForm(const HostClient &host, const LaunchArgs &args)
 {
     if (args.formId != HomePageForm)
-        return {};
+        return OpenForms::noSuchForm(host, args);
     return {new HomePage(args), PV_MDI_MAXIMIZED};
 }
 

@@ -1,8 +1,8 @@
 # palvenor_add_plugin(NAME <name> SOURCES <files...> [LIBS <targets...>] [OUTPUT_DIRECTORY <dir>])
 # A MODULE library named exactly <name>.so (no "lib" prefix), placed into
-# PALVENOR_PLUGIN_OUTPUT_DIRECTORY unless OUTPUT_DIRECTORY says otherwise. Only GetDllForm
-# and the SDK version are exported: the static libraries linked in stay private to the
-# plug-in, so that its copies never stand in for the shell's own. The includer sets
+# PALVENOR_PLUGIN_OUTPUT_DIRECTORY unless OUTPUT_DIRECTORY says otherwise. Only GetDllForm,
+# the SDK version and the plug-in kind are exported: the static libraries linked in stay
+# private to the plug-in, so that its copies never stand in for the shell's own. The includer sets
 # PALVENOR_PLUGIN_LINK (the SDK targets every plug-in links) and the default output folder.
 function(palvenor_add_plugin)
     cmake_parse_arguments(ARG "" "NAME;OUTPUT_DIRECTORY" "SOURCES;LIBS" ${ARGN})

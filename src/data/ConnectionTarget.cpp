@@ -5,6 +5,7 @@
 #include "platform/ProgramFolder.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace {
@@ -132,6 +133,14 @@ ConnectionTarget sqlServerTarget(const ConnectionString &entries, const Connecti
     return target;
 }
 
+// A name whose last component is empty (a trailing separator), "." or ".." names a
+// folder, whether or not it exists yet.
+bool namesFolder(const QString &file)
+{
+    const QString last = QString(file).replace(u'\\', u'/').section(u'/', -1);
+    return last.isEmpty() || last == u"." || last == u"..";
+}
+
 ConnectionTarget sqliteTarget(const ConnectionString &entries)
 {
     const QString file = required(entries, {u"Data Source"}, "Data Source");
@@ -139,6 +148,10 @@ ConnectionTarget sqliteTarget(const ConnectionString &entries)
     target.backend = DbBackend::Sqlite;
     target.driver = QStringLiteral("QSQLITE");
     target.databaseName = QDir::isAbsolutePath(file) ? QDir::cleanPath(file) : ProgramFolder::resolve(file);
+    // ".\" would otherwise make the program folder itself the database, which SQLite
+    // refuses only later and without saying why.
+    if (namesFolder(file) || QFileInfo(target.databaseName).isDir())
+        unusable(QStringLiteral("Data Source names a folder, not a database file."));
     return target;
 }
 

@@ -436,18 +436,21 @@ void TfrmFlowDeskMain::ReportButtonClick(QToolButton *button)
 bool TfrmFlowDeskMain::OpenFlowDesigner(const QString &groupId)
 {
     const QString connectionString = m_launcher.login().connectionString;
-    const PluginLoadResult library = m_host.loader().load(DesignerLibrary);
+    const PluginLoadResult library = m_host.loader().load(DesignerLibrary, PV_PLUGIN_KIND_FLOW_DESIGNER);
     if (library.status == PluginLoadStatus::MissingExport) {
         qCWarning(lcDesks).noquote() << "The flow designer has no entry point:" << library.path;
         return false;
     }
     if (library.status != PluginLoadStatus::Loaded) {
         qCWarning(lcDesks).noquote() << "The flow designer cannot be loaded:" << library.reason;
-        MessageBoxes::show(this, QStringLiteral("找不到Vennick.dll"), QString(), MessageIcon::None);
+        const QString cause = library.status == PluginLoadStatus::WrongKind
+            ? u'\n' + PluginLoader::wrongKindText(library, PV_PLUGIN_KIND_FLOW_DESIGNER)
+            : QString();
+        MessageBoxes::show(this, QStringLiteral("找不到Vennick.dll") + cause, QString(), MessageIcon::None);
         return false;
     }
-    // The designer exports GetDllForm with arguments of its own; void (*)() is the generic
-    // function pointer type through which the entry point changes type.
+    // The loader has checked that the library declares the designer's entry (or declares
+    // none); void (*)() is the generic function pointer type through which it changes type.
     const auto getDllForm =
         reinterpret_cast<PvDesignerGetDllFormFunc>(reinterpret_cast<void (*)()>(library.getDllForm));
     const LoginContext &login = m_launcher.login();

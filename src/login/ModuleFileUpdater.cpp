@@ -4,6 +4,7 @@
 #include "data/ModuleFileQueries.h"
 #include "platform/AppError.h"
 #include "platform/AtomicFile.h"
+#include "platform/DistributedFile.h"
 #include "platform/ProgramFolder.h"
 
 #include <QDir>
@@ -61,7 +62,13 @@ bool ModuleFileUpdater::updateFile(const QString &fileName)
         return false;
     WrittenModuleFile written{row.value(QStringLiteral("FileName")).toString().trimmed(), filePath,
                               row.value(QStringLiteral("FileEditDate")).toDateTime(), QString()};
-    written.path = ProgramFolder::resolve(folder + written.fileName);
+    const QString relativeName = folder + written.fileName;
+    if (const DistributedFile::Refusal refusal = DistributedFile::refusalOf(relativeName);
+        refusal != DistributedFile::Refusal::None) {
+        throw AppError(QStringLiteral("The file %1 is not written: %2")
+                           .arg(relativeName, DistributedFile::describe(refusal)));
+    }
+    written.path = ProgramFolder::resolve(relativeName);
     writeFile(written.path, row.value(QStringLiteral("Files")).toByteArray(), written.editDate);
     m_written.append(written);
     return true;

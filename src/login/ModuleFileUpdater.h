@@ -23,8 +23,9 @@ struct WrittenModuleFile
 // in a later minute than the local file's last-write time.
 //
 // Where a file lands: program folder + FilePath (trimmed, when not empty) + FileName,
-// matched to existing folders without regard to case. A FilePath or FileName that is
-// absolute or climbs out of the program folder is refused (AppError), never written.
+// matched to existing folders without regard to case. A name that DistributedFile refuses
+// (absolute or climbing out, control characters, too long, the workstation's own settings
+// and data files) is refused (AppError), never written.
 //
 // A file replaces the old one atomically (writeFileAtomically), with the stored edit time
 // set as its last-write time before it appears: a failed write or a full disk leaves the

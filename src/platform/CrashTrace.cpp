@@ -14,10 +14,10 @@
 #include <atomic>
 #include <cerrno>
 
-struct PluginCallTrace::Texts
+struct CrashTraceTexts
 {
     QByteArray description; // Quillet.dll, form 2 "密码修改"
-    QByteArray marker;      // library, form id and form name, one a line
+    QByteArray marker;      // library, form id, form name and where, one a line
     long utcOffsetSeconds = 0;
 };
 
@@ -27,8 +27,13 @@ constexpr std::array FatalSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 // Enough for any name a catalogue holds; longer ones are cut.
 constexpr qsizetype MaxNameLength = 200;
 
-std::atomic<const PluginCallTrace::Texts *> g_currentCall{nullptr};
-static_assert(std::atomic<const PluginCallTrace::Texts *>::is_always_lock_free);
+std::atomic<const CrashTraceTexts *> g_currentCall{nullptr};
+std::atomic<const CrashTraceTexts *> g_activeModule{nullptr};
+static_assert(std::atomic<const CrashTraceTexts *>::is_always_lock_free);
+
+// The last line of the marker: where the module was at work.
+constexpr char InPluginCall[] = "call";
+constexpr char WhileTabActive[] = "tab";
 
 // Prepared by install(): a signal handler cannot build paths.
 QByteArray g_logPath;
@@ -155,9 +160,13 @@ void writeFile(const QByteArray &path, int flags, const char *data, size_t size)
 extern "C" void onFatalSignal(int signalNumber)
 {
     const int savedErrno = errno;
-    const PluginCallTrace::Texts *call = g_currentCall.load();
+    const CrashTraceTexts *call = g_currentCall.load();
+    const CrashTraceTexts *module = call ? call : g_activeModule.load();
+    // The marker first: it is what the next start names the module by.
+    if (module)
+        writeFile(g_markerPath, O_TRUNC, module->marker.constData(), static_cast<size_t>(module->marker.size()));
     LineBuffer line;
-    addTimestamp(line, call ? call->utcOffsetSeconds : g_utcOffsetSeconds);
+    addTimestamp(line, module ? module->utcOffsetSeconds : g_utcOffsetSeconds);
     line.add(" fatal palvenor.plugins: ");
     line.add(signalName(signalNumber));
     line.add(" (signal ");
@@ -165,15 +174,16 @@ extern "C" void onFatalSignal(int signalNumber)
     line.add(") ");
     if (call) {
         line.add("in the plug-in call ");
-        line.add(call->description.constData(), static_cast<size_t>(call->description.size()));
     } else {
         line.add("outside any plug-in call");
+        if (module)
+            line.add(", with the module tab active: ");
     }
+    if (module)
+        line.add(module->description.constData(), static_cast<size_t>(module->description.size()));
     line.add("\n");
     writeFile(g_logPath, O_APPEND, line.bytes.data(), line.length);
     writeAll(STDERR_FILENO, line.bytes.data(), line.length);
-    if (call)
-        writeFile(g_markerPath, O_TRUNC, call->marker.constData(), static_cast<size_t>(call->marker.size()));
     errno = savedErrno;
     // SA_RESETHAND has put the default action back; it ends the process once this returns.
     raise(signalNumber);
@@ -189,6 +199,20 @@ long currentUtcOffset()
 QString cut(const QString &text)
 {
     return text.left(MaxNameLength).simplified();
+}
+
+std::unique_ptr<CrashTraceTexts> prepareTexts(const QString &library, int formId, const QString &formName,
+                                              const char *where)
+{
+    auto texts = std::make_unique<CrashTraceTexts>();
+    const QString name = cut(library);
+    const QString title = cut(formName);
+    texts->description = (name + QStringLiteral(", form ") + QString::number(formId) + QStringLiteral(" \"") + title
+                          + u'"')
+                             .toUtf8();
+    texts->marker = (name + u'\n' + QString::number(formId) + u'\n' + title + u'\n').toUtf8() + where + '\n';
+    texts->utcOffsetSeconds = currentUtcOffset();
+    return texts;
 }
 
 } // namespace
@@ -224,22 +248,17 @@ std::optional<LastCrash> takeLastCrash(const QString &folder)
     marker.remove();
     if (lines.size() < 3 || lines.at(0).isEmpty())
         return std::nullopt;
-    return LastCrash{QString::fromUtf8(lines.at(0)), lines.at(1).toInt(), QString::fromUtf8(lines.at(2))};
+    // Markers of older shells end after the form name: they named plug-in calls only.
+    const bool inPluginCall = lines.size() < 4 || lines.at(3) != WhileTabActive;
+    return LastCrash{QString::fromUtf8(lines.at(0)), lines.at(1).toInt(), QString::fromUtf8(lines.at(2)), inPluginCall};
 }
 
 } // namespace CrashTrace
 
 PluginCallTrace::PluginCallTrace(const QString &library, int formId, const QString &formName)
-    : m_texts(new Texts)
+    : m_texts(prepareTexts(library, formId, formName, InPluginCall).release())
     , m_previous(g_currentCall.load())
 {
-    const QString name = cut(library);
-    const QString title = cut(formName);
-    m_texts->description = (name + QStringLiteral(", form ") + QString::number(formId) + QStringLiteral(" \"")
-                            + title + u'"')
-                               .toUtf8();
-    m_texts->marker = (name + u'\n' + QString::number(formId) + u'\n' + title + u'\n').toUtf8();
-    m_texts->utcOffsetSeconds = currentUtcOffset();
     g_currentCall.store(m_texts);
 }
 
@@ -247,4 +266,28 @@ PluginCallTrace::~PluginCallTrace()
 {
     g_currentCall.store(m_previous);
     delete m_texts;
+}
+
+ActiveModuleTrace::ActiveModuleTrace() = default;
+
+ActiveModuleTrace::~ActiveModuleTrace()
+{
+    clear();
+}
+
+void ActiveModuleTrace::set(const QString &library, int formId, const QString &formName)
+{
+    replace(prepareTexts(library, formId, formName, WhileTabActive));
+}
+
+void ActiveModuleTrace::clear()
+{
+    replace(nullptr);
+}
+
+void ActiveModuleTrace::replace(std::unique_ptr<CrashTraceTexts> texts)
+{
+    g_activeModule.store(texts.get());
+    m_retired = std::move(m_current);
+    m_current = std::move(texts);
 }

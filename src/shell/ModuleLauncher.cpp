@@ -8,14 +8,12 @@
 
 bool ModuleLauncher::OpenModule(const RowReader &row)
 {
-    CallDllForm(LaunchValues::fromRecord(row));
-    return true;
+    return CallDllForm(LaunchValues::fromRecord(row));
 }
 
 bool ModuleLauncher::OpenModule(const CatalogueModule &module)
 {
-    CallDllForm(module.launch);
-    return true;
+    return CallDllForm(module.launch);
 }
 
 void ModuleLauncher::CloseModule(const RowReader &row)

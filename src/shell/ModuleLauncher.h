@@ -53,16 +53,18 @@ public:
 
     // Loads values.formFile and calls its GetDllForm for the logged-in user; a library that
     // cannot be opened shows "打不开文件" + file name + "！". Once the library is loaded the
-    // main window's background picture goes.
-    virtual void InitDllEvt(const LaunchValues &values) = 0;
+    // main window's background picture goes. False when the module is to get no tab: the
+    // plug-in opened no form (it refused, or has no such form) or is no module plug-in.
+    virtual bool InitDllEvt(const LaunchValues &values) = 0;
     // The same launch, leaving the background picture as it is.
-    virtual void CallDllForm(const LaunchValues &values) = 0;
+    virtual bool CallDllForm(const LaunchValues &values) = 0;
     // Gives the module a tab with the caption, or selects the tab that has it, and registers
     // the module key for the caption.
     virtual void ChgForm(const QString &mModuleId, const QString &mFormCaption) = 0;
 
     // Launches the launch record of a row (a MemTable positioned on it or a query's record);
-    // registers no tab. A missing column throws AppError before anything is loaded. Always true.
+    // registers no tab. A missing column throws AppError before anything is loaded. False
+    // when the module is to get no tab (see InitDllEvt).
     bool OpenModule(const RowReader &row);
     bool OpenModule(const CatalogueModule &module);
     // As OpenModule, with the close command (FormID 10000) instead of the row's FormID.

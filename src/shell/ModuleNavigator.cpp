@@ -31,6 +31,6 @@ void ModuleNavigator::NavBarItemClick(int item)
     const std::optional<CatalogueModule> module = m_launcher.moduleAt(m_navBar->content().item(item).tag);
     if (!module)
         return;
-    m_launcher.InitDllEvt(module->launch);
-    m_launcher.ChgForm(module->sbId, module->launch.formName);
+    if (m_launcher.InitDllEvt(module->launch))
+        m_launcher.ChgForm(module->sbId, module->launch.formName);
 }

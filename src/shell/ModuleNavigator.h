@@ -6,8 +6,9 @@ class ModuleLauncher;
 class NavBar;
 
 // Fills the navigation bar from the catalogue of the launch seam and opens the module of
-// a clicked item through it: InitDllEvt with the item's catalogue row, then ChgForm. The
-// main window owns the seam and the bar, which outlive this object.
+// a clicked item through it: InitDllEvt with the item's catalogue row, then ChgForm unless
+// the plug-in opened no form. The main window owns the seam and the bar, which outlive
+// this object.
 class ModuleNavigator : public QObject
 {
     Q_OBJECT

@@ -109,7 +109,7 @@ int32_t hostLaunchModule(PvHost *host, const PvLaunchRecord *record)
     for (const char16_t *para : known->formParas)
         values.formParas.append(fromHostText(para));
     const PluginHost::LaunchResult result = owner->launch(values, LaunchIdentity::of(owner->login()));
-    return result == PluginHost::LaunchResult::Called ? 1 : 0;
+    return result == PluginHost::LaunchResult::Called || result == PluginHost::LaunchResult::NoForm ? 1 : 0;
 }
 
 int32_t hostPasswordHashText(PvHost *host, const char16_t *password, char16_t *buffer, int32_t capacity)
@@ -212,9 +212,11 @@ PluginHost::LaunchResult PluginHost::launch(const LaunchValues &values, const La
     if (loaded.status == PluginLoadStatus::MissingExport)
         return LaunchResult::NoEntryPoint;
     if (loaded.status != PluginLoadStatus::Loaded) {
-        MessageBoxes::show(messageParent(), QStringLiteral("打不开文件") + values.formFile + QStringLiteral("！"),
+        const bool wrongKind = loaded.status == PluginLoadStatus::WrongKind;
+        const QString cause = wrongKind ? u'\n' + PluginLoader::wrongKindText(loaded, PV_PLUGIN_KIND_MODULE) : QString();
+        MessageBoxes::show(messageParent(), QStringLiteral("打不开文件") + values.formFile + QStringLiteral("！") + cause,
                            QStringLiteral("错误"), MessageIcon::Error);
-        return LaunchResult::NotLoaded;
+        return wrongKind ? LaunchResult::WrongKind : LaunchResult::NotLoaded;
     }
 
     // The texts live until GetDllForm returns, as the interface promises.
@@ -227,12 +229,20 @@ PluginHost::LaunchResult PluginHost::launch(const LaunchValues &values, const La
         paras[i] = toHostText(values.formParas.value(static_cast<qsizetype>(i)).trimmed());
     const std::u16string connection = toHostText(identity.connectionString.trimmed());
 
-    const PluginCallTrace trace(values.formFile, values.formId, values.formName.trimmed());
-    loaded.getDllForm(hostInterface(), 0, values.formId, 0, values.formType, userId.c_str(), userName.c_str(),
-                      formPara.c_str(), title.c_str(), paras[0].c_str(), paras[1].c_str(), paras[2].c_str(),
-                      paras[3].c_str(), paras[4].c_str(), paras[5].c_str(), paras[6].c_str(), paras[7].c_str(),
-                      paras[8].c_str(), paras[9].c_str(), connection.c_str());
-    return LaunchResult::Called;
+    const int formsPlacedBefore = m_formsPlaced;
+    {
+        const PluginCallTrace trace(values.formFile, values.formId, values.formName.trimmed());
+        loaded.getDllForm(hostInterface(), 0, values.formId, 0, values.formType, userId.c_str(), userName.c_str(),
+                          formPara.c_str(), title.c_str(), paras[0].c_str(), paras[1].c_str(), paras[2].c_str(),
+                          paras[3].c_str(), paras[4].c_str(), paras[5].c_str(), paras[6].c_str(), paras[7].c_str(),
+                          paras[8].c_str(), paras[9].c_str(), connection.c_str());
+    }
+    return m_formsPlaced != formsPlacedBefore ? LaunchResult::Called : LaunchResult::NoForm;
+}
+
+bool PluginHost::leavesTab(LaunchResult result)
+{
+    return result != LaunchResult::WrongKind && result != LaunchResult::NoForm;
 }
 
 QEvent::Type PluginHost::messageEventType(uint32_t message)
@@ -249,6 +259,7 @@ bool PluginHost::addMdiChild(QWidget *widget, uint32_t flags)
 {
     if (!widget || !m_mdiArea)
         return false;
+    ++m_formsPlaced;
     if (QMdiSubWindow *existing = subWindowOf(widget)) {
         if (isFrameless(existing))
             existing->showMaximized();

@@ -29,8 +29,10 @@ class PluginHost : public QObject
 public:
     enum class LaunchResult {
         NotLoaded,    // refused, missing or not loadable: the cannot-open message was shown
+        WrongKind,    // the library's GetDllForm is not a module's: the cannot-open message and why
         NoEntryPoint, // the library has no GetDllForm: nothing shown
-        Called,       // GetDllForm was called
+        Called,       // GetDllForm was called and placed a form (or brought one forward)
+        NoForm,       // GetDllForm was called and placed none: the plug-in refused or has no such form
     };
 
     // messageReceiver (the main window) gets the posted window messages as events of
@@ -41,8 +43,13 @@ public:
     ~PluginHost() override;
 
     // Loads values.formFile and calls its GetDllForm with the 20 arguments, every text
-    // trimmed; shows "打不开文件" + file name + "！" when the library cannot be opened.
+    // trimmed; shows "打不开文件" + file name + "！" when the library cannot be opened, and
+    // why on a second line when it is not a module plug-in.
     LaunchResult launch(const LaunchValues &values, const LaunchIdentity &identity);
+    // Whether a launch with this result leaves the module a tab: not when the plug-in
+    // refused or has no such form, nor for a library that is no module plug-in. A library
+    // that cannot be opened keeps its tab, which launches it again when it is chosen.
+    static bool leavesTab(LaunchResult result);
 
     // Valid until the process ends, as the plug-ins may keep it; once the host is destroyed
     // its functions do nothing.
@@ -74,4 +81,5 @@ private:
     QObject *m_messageReceiver;
     PluginLoader m_loader;
     PvHost *m_context; // holds the host interface
+    int m_formsPlaced = 0; // by addMdiChild: tells a launch that placed a form from one that did not
 };

@@ -19,6 +19,24 @@ bool isLibraryFile(const QString &path)
     return QFileInfo(path).isFile();
 }
 
+QString kindName(uint32_t kind)
+{
+    switch (kind) {
+    case PV_PLUGIN_KIND_MODULE: return QStringLiteral("a module");
+    case PV_PLUGIN_KIND_FLOW_DESIGNER: return QStringLiteral("the flow designer");
+    default: return QStringLiteral("an unknown kind (%1)").arg(kind);
+    }
+}
+
+QString kindText(uint32_t kind)
+{
+    switch (kind) {
+    case PV_PLUGIN_KIND_MODULE: return QStringLiteral("模块插件");
+    case PV_PLUGIN_KIND_FLOW_DESIGNER: return QStringLiteral("流程设计器");
+    default: return QStringLiteral("未知类型（%1）的插件").arg(kind);
+    }
+}
+
 QString lastDlError()
 {
     const char *error = dlerror();
@@ -51,15 +69,15 @@ bool PluginLoader::libraryExists(const QString &fileName)
     }
 }
 
-PluginLoadResult PluginLoader::load(const QString &fileName)
+PluginLoadResult PluginLoader::load(const QString &fileName, uint32_t expectedKind)
 {
-    PluginLoadResult result = loadResolved(fileName);
+    PluginLoadResult result = loadResolved(fileName, expectedKind);
     if (result.status != PluginLoadStatus::Loaded)
         qCWarning(lcPlugins).noquote() << "Plug-in" << fileName << "not opened:" << result.reason;
     return record(fileName, std::move(result));
 }
 
-PluginLoadResult PluginLoader::loadResolved(const QString &fileName)
+PluginLoadResult PluginLoader::loadResolved(const QString &fileName, uint32_t expectedKind)
 {
     PluginLoadResult result;
     try {
@@ -96,13 +114,11 @@ PluginLoadResult PluginLoader::loadResolved(const QString &fileName)
     // The version export is optional: GetDllForm's contract is all that a library built
     // without the SDK header knows of, and it is taken as such.
     const auto sdkVersion = reinterpret_cast<PvSdkVersionFunc>(dlsym(handle, PV_SDK_VERSION_EXPORT));
-    if (!sdkVersion) {
+    if (sdkVersion)
+        result.sdkVersion = sdkVersion();
+    else
         qCDebug(lcPlugins).noquote() << "Plug-in" << result.path << "declares no SDK version";
-        result.status = PluginLoadStatus::Loaded;
-        return result;
-    }
-    result.sdkVersion = sdkVersion();
-    if (PV_VERSION_MAJOR(result.sdkVersion) != PV_SDK_VERSION_MAJOR) {
+    if (sdkVersion && PV_VERSION_MAJOR(result.sdkVersion) != PV_SDK_VERSION_MAJOR) {
         result.getDllForm = nullptr;
         result.status = PluginLoadStatus::IncompatibleVersion;
         result.reason = QStringLiteral("The library was built against SDK %1.%2; this shell has SDK %3.%4")
@@ -112,8 +128,26 @@ PluginLoadResult PluginLoader::loadResolved(const QString &fileName)
                             .arg(PV_SDK_VERSION_MINOR);
         return result;
     }
+    // The modules' GetDllForm and the designer's share one name: calling one with the
+    // other's arguments is undefined. Libraries built before the kind export say nothing
+    // and are taken for what the caller expects.
+    const auto pluginKind = reinterpret_cast<PvPluginKindFunc>(dlsym(handle, PV_PLUGIN_KIND_EXPORT));
+    if (pluginKind)
+        result.kind = pluginKind();
+    if (pluginKind && result.kind != expectedKind) {
+        result.getDllForm = nullptr;
+        result.status = PluginLoadStatus::WrongKind;
+        result.reason = QStringLiteral("The library exports the GetDllForm of %1, not of %2")
+                            .arg(kindName(result.kind), kindName(expectedKind));
+        return result;
+    }
     result.status = PluginLoadStatus::Loaded;
     return result;
+}
+
+QString PluginLoader::wrongKindText(const PluginLoadResult &result, uint32_t expectedKind)
+{
+    return QStringLiteral("该文件是%1，不是%2。").arg(kindText(result.kind), kindText(expectedKind));
 }
 
 PluginLoadResult PluginLoader::record(const QString &fileName, PluginLoadResult result)

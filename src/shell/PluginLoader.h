@@ -14,6 +14,7 @@ enum class PluginLoadStatus {
     CannotLoad,          // the system loader refused the file
     MissingExport,       // no GetDllForm
     IncompatibleVersion, // declares another major version of the SDK
+    WrongKind,           // declares another GetDllForm than the caller's (PvPluginKind)
 };
 
 struct PluginLoadResult
@@ -21,8 +22,10 @@ struct PluginLoadResult
     PluginLoadStatus status = PluginLoadStatus::NotFound;
     QString path;   // absolute path of the library (empty when refused or not found)
     QString reason; // why it failed, for logs and tests; empty when loaded
+    // The module's GetDllForm; for the flow designer's kind a PvDesignerGetDllFormFunc.
     PvGetDllFormFunc getDllForm = nullptr;
     uint32_t sdkVersion = 0; // as the library declares it; 0 when it exports none
+    uint32_t kind = 0;       // PV_PLUGIN_KIND_* as the library declares it; 0 when it exports none
 };
 
 // Loads plug-in libraries from the program folder only, by absolute path: the name as
@@ -33,7 +36,10 @@ struct PluginLoadResult
 class PluginLoader
 {
 public:
-    PluginLoadResult load(const QString &fileName);
+    // expectedKind: the GetDllForm the caller will call. A library that declares another
+    // kind is WrongKind and gives no entry point; one that declares none is taken as the
+    // expected kind.
+    PluginLoadResult load(const QString &fileName, uint32_t expectedKind = PV_PLUGIN_KIND_MODULE);
 
     // The outcome of the last load of this file name (as given), if it was ever loaded.
     std::optional<PluginLoadResult> lastResult(const QString &fileName) const;
@@ -46,9 +52,12 @@ public:
     // Whether load() would find a file for the name (the home page is offered only then);
     // false, never an exception, for a name that leaves the program folder.
     static bool libraryExists(const QString &fileName);
+    // Why a WrongKind library cannot be used, for the user:
+    // "该文件是流程设计器，不是模块插件。"
+    static QString wrongKindText(const PluginLoadResult &result, uint32_t expectedKind);
 
 private:
-    PluginLoadResult loadResolved(const QString &fileName);
+    PluginLoadResult loadResolved(const QString &fileName, uint32_t expectedKind);
     PluginLoadResult record(const QString &fileName, PluginLoadResult result);
 
     QHash<QString, PluginLoadResult> m_results;

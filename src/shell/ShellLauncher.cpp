@@ -20,15 +20,17 @@ Database &ShellLauncher::database()
     return *m_db;
 }
 
-void ShellLauncher::InitDllEvt(const LaunchValues &values)
+bool ShellLauncher::InitDllEvt(const LaunchValues &values)
 {
-    if (m_host->launch(values, LaunchIdentity::of(m_login)) != PluginHost::LaunchResult::NotLoaded)
+    const PluginHost::LaunchResult result = m_host->launch(values, LaunchIdentity::of(m_login));
+    if (result != PluginHost::LaunchResult::NotLoaded && result != PluginHost::LaunchResult::WrongKind)
         m_window.moduleLaunched();
+    return PluginHost::leavesTab(result);
 }
 
-void ShellLauncher::CallDllForm(const LaunchValues &values)
+bool ShellLauncher::CallDllForm(const LaunchValues &values)
 {
-    m_host->launch(values, LaunchIdentity::of(m_login));
+    return PluginHost::leavesTab(m_host->launch(values, LaunchIdentity::of(m_login)));
 }
 
 void ShellLauncher::ChgForm(const QString &mModuleId, const QString &mFormCaption)

@@ -48,8 +48,8 @@ public:
     const LoginContext &login() const override { return m_login; }
     Database &database() override;
     MemTable &CDS1() override { return *m_catalog; }
-    void InitDllEvt(const LaunchValues &values) override;
-    void CallDllForm(const LaunchValues &values) override;
+    bool InitDllEvt(const LaunchValues &values) override;
+    bool CallDllForm(const LaunchValues &values) override;
     void ChgForm(const QString &mModuleId, const QString &mFormCaption) override;
 
 private:

@@ -28,8 +28,9 @@ void reportLastCrash(QWidget *parent)
     const std::optional<CrashTrace::LastCrash> crash = CrashTrace::takeLastCrash(ProgramFolder::path());
     if (!crash)
         return;
-    qCWarning(lcStartup).noquote() << "The last run ended in the plug-in call" << crash->library << "form"
-                                   << crash->formId << crash->formName;
+    qCWarning(lcStartup).noquote() << (crash->inPluginCall ? "The last run ended in the plug-in call"
+                                                           : "The last run ended with the module tab active of")
+                                   << crash->library << "form" << crash->formId << crash->formName;
     const QString module = crash->formName.isEmpty() ? crash->library : crash->formName;
     MessageBoxes::show(parent,
                        QStringLiteral("上次运行时，模块“%1”（%2）导致系统异常退出！").arg(module, crash->library),

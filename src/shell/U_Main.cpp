@@ -555,6 +555,7 @@ void TfrmMain::ChgForm(const QString &mModuleId, const QString &mFormCaption)
 
 void TfrmMain::tabChanged()
 {
+    recordActiveModule();
     if (m_tabBar->count() == 0) {
         m_tabBar->hide();
         return;
@@ -578,6 +579,22 @@ void TfrmMain::tabChanged()
         return;
     if (const std::optional<CatalogueModule> module = m_launcher->moduleBySbId(moduleId->trimmed()))
         m_launcher->OpenModule(*module);
+}
+
+void TfrmMain::recordActiveModule()
+{
+    const QString caption = m_tabBar->tabText(m_tabBar->currentIndex());
+    if (caption.trimmed() == HomePageCaption) {
+        m_activeModule.set(HomePageLibrary, 1, HomePageCaption);
+        return;
+    }
+    const std::optional<QString> moduleId = m_openForms->moduleIdOfCaption(caption);
+    const std::optional<CatalogueModule> module =
+        moduleId ? m_launcher->moduleBySbId(moduleId->trimmed()) : std::nullopt;
+    if (module)
+        m_activeModule.set(module->launch.formFile, module->launch.formId, module->launch.formName.trimmed());
+    else
+        m_activeModule.clear();
 }
 
 void TfrmMain::tabCloseRequested(int index)

@@ -3,6 +3,7 @@
 #include "Appearance.h"
 #include "ShellLauncher.h"
 #include "login/LoginOwner.h"
+#include "platform/CrashTrace.h"
 
 #include <QMainWindow>
 #include <QImage>
@@ -157,6 +158,8 @@ private:
     void FormClose();
 
     void tabChanged();
+    // A crash after a module's GetDllForm returned is put down to the active tab's module.
+    void recordActiveModule();
     void tabCloseRequested(int index);
     void removeActiveTab();
     void moduleOpened();
@@ -181,6 +184,7 @@ private:
     std::unique_ptr<ShellLauncher> m_launcher;
     AppearanceSettings m_appearance;
     std::unique_ptr<OpenFormRegistry> m_openForms;
+    ActiveModuleTrace m_activeModule;
     std::unique_ptr<KeepAlive> m_keepAlive;
     std::unique_ptr<Tfrmlogon> m_login;
     ModuleNavigator *m_navigator = nullptr;

@@ -44,8 +44,16 @@ public:
         return *m_db;
     }
     MemTable &CDS1() override { return catalogue; }
-    void InitDllEvt(const LaunchValues &values) override { launches.append({values, true}); }
-    void CallDllForm(const LaunchValues &values) override { launches.append({values, false}); }
+    bool InitDllEvt(const LaunchValues &values) override
+    {
+        launches.append({values, true});
+        return true;
+    }
+    bool CallDllForm(const LaunchValues &values) override
+    {
+        launches.append({values, false});
+        return true;
+    }
     void ChgForm(const QString &mModuleId, const QString &mFormCaption) override
     {
         tabs.append({mModuleId, mFormCaption});

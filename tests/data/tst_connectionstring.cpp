@@ -28,6 +28,8 @@ private slots:
     void sqlServerRefusesIntegratedSecurity();
     void sqliteFileIsRelativeToTheProgramFolder();
     void sqliteAbsoluteFileIsKept();
+    void sqliteDataSourceNamingAFolderIsRefused_data();
+    void sqliteDataSourceNamingAFolderIsRefused();
     void postgresMapsToQpsql();
     void postgresDefaultsAndOptions();
     void clientAdditions_data();
@@ -246,6 +248,43 @@ void tst_ConnectionString::sqliteAbsoluteFileIsKept()
     const ConnectionTarget target =
         ConnectionTarget::fromConnectionString(QStringLiteral("Provider=sqlite;Data Source=/var/lib/site//a.db"));
     QCOMPARE(target.databaseName, QStringLiteral("/var/lib/site/a.db"));
+}
+
+void tst_ConnectionString::sqliteDataSourceNamingAFolderIsRefused_data()
+{
+    QTest::addColumn<QString>("dataSource");
+    QTest::addColumn<QString>("expectedFile"); // relative to the program folder; empty: refused
+
+    // The fuzzer's finding: the last Data Source wins, and ".\" was the program folder itself.
+    QTest::newRow("last one is .\\") << QStringLiteral("site.db;Data Source=.\\") << QString();
+    QTest::newRow(".") << QStringLiteral(".") << QString();
+    QTest::newRow("./") << QStringLiteral("./") << QString();
+    QTest::newRow("missing folder, trailing \\") << QStringLiteral("backup\\") << QString();
+    QTest::newRow("existing folder, other case") << QStringLiteral("data") << QString();
+    QTest::newRow("folder, then .") << QStringLiteral("Data\\.") << QString();
+    QTest::newRow("absolute root") << QStringLiteral("/") << QString();
+    QTest::newRow("absolute, ending in ..") << QStringLiteral("/var/lib/..") << QString();
+    QTest::newRow("file under .\\") << QStringLiteral(".\\site.db") << QStringLiteral("site.db");
+    QTest::newRow("file in the folder") << QStringLiteral("data\\site.db") << QStringLiteral("Data/site.db");
+}
+
+void tst_ConnectionString::sqliteDataSourceNamingAFolderIsRefused()
+{
+    QFETCH(QString, dataSource);
+    QFETCH(QString, expectedFile);
+
+    TempProgramFolder folder;
+    folder.writeFile(QStringLiteral("Data/site.db"), QByteArray());
+    const QString text = QStringLiteral("Provider=SQLite;Data Source=") + dataSource;
+    try {
+        const ConnectionTarget target = ConnectionTarget::fromConnectionString(text);
+        QVERIFY2(!expectedFile.isEmpty(), qPrintable(target.databaseName));
+        QCOMPARE(target.databaseName, folder.filePath(expectedFile));
+    } catch (const DbError &error) {
+        QVERIFY2(expectedFile.isEmpty(), qPrintable(error.message()));
+        QCOMPARE(error.message(),
+                 QStringLiteral("The connection string cannot be used: Data Source names a folder, not a database file."));
+    }
 }
 
 void tst_ConnectionString::postgresMapsToQpsql()

@@ -2,4 +2,4 @@
 pv_add_qtest(NAME tst_flowdesk WIDGETS FIXTURES postgres
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/flowdesk/tst_flowdesk.cpp
     LIBS pv_desks pv_testsupport)
-add_dependencies(tst_flowdesk PvTestVennick)
+add_dependencies(tst_flowdesk PvTestVennick PvTestRecorder)

@@ -55,8 +55,8 @@ private slots:
     void phaseOneErrorLeavesTheDialogOpenUntilGivenUp();
     void phaseTwoErrorIsReported_data() { TestDatabase::addBackendColumn(); }
     void phaseTwoErrorIsReported();
-    void pathsOutsideTheProgramFolderAreRefused_data();
-    void pathsOutsideTheProgramFolderAreRefused();
+    void refusedNamesAreNeverWritten_data();
+    void refusedNamesAreNeverWritten();
     void failedWriteLeavesTheOldFileWhole_data() { TestDatabase::addBackendColumn(); }
     void failedWriteLeavesTheOldFileWhole();
     void summerTimeFileIsUpToDateAfterItWasWritten_data() { TestDatabase::addBackendColumn(); }
@@ -415,7 +415,7 @@ void tst_FileUpdate::phaseTwoErrorIsReported()
     QCOMPARE(site.allFiles(), (QStringList{QStringLiteral("program/cg.so"), QStringLiteral("program/xs.so")}));
 }
 
-void tst_FileUpdate::pathsOutsideTheProgramFolderAreRefused_data()
+void tst_FileUpdate::refusedNamesAreNeverWritten_data()
 {
     QTest::addColumn<DbBackend>("backend");
     QTest::addColumn<QString>("fileName");
@@ -429,10 +429,17 @@ void tst_FileUpdate::pathsOutsideTheProgramFolderAreRefused_data()
         QTest::addRow("%s absolute path", b) << backend << "evil.so" << "<outer>";
         QTest::addRow("%s absolute name", b) << backend << "<outer>/evil.so" << "";
         QTest::addRow("%s drive letter", b) << backend << "C:\\evil.so" << "";
+        QTest::addRow("%s tab in the name", b) << backend << "evil\t.so" << "";
+        QTest::addRow("%s line break in the path", b) << backend << "evil.so" << "image\nx";
+        QTest::addRow("%s DEL in the name", b) << backend << "evil\x7f.so" << "";
+        QTest::addRow("%s 201 characters", b) << backend << QString(198, u'e') + QStringLiteral(".so") << "";
+        QTest::addRow("%s the site's settings", b) << backend << "SYSTEMSET.INI" << "";
+        QTest::addRow("%s the reminder settings through .", b) << backend << "tishi.ini" << ".";
+        QTest::addRow("%s the log", b) << backend << "palvenor.log" << "";
     }
 }
 
-void tst_FileUpdate::pathsOutsideTheProgramFolderAreRefused()
+void tst_FileUpdate::refusedNamesAreNeverWritten()
 {
     QFETCH(DbBackend, backend);
     QFETCH(QString, fileName);

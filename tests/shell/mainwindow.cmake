@@ -12,4 +12,4 @@ pv_add_qtest(NAME tst_keepalive FIXTURES postgres
 pv_add_qtest(NAME tst_mainwindow WIDGETS
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/mainwindow/tst_mainwindow.cpp
     LIBS pv_shell pv_testsupport)
-add_dependencies(tst_mainwindow Demomods Talbrook)
+add_dependencies(tst_mainwindow Demomods Talbrook Quillet Marrowin Vennick)

@@ -6,4 +6,4 @@ pv_add_qtest(NAME tst_pluginhost
     SOURCES pluginhost/tst_pluginhost.cpp
     LIBS pv_shell pv_testsupport WIDGETS FIXTURES postgres)
 add_dependencies(tst_pluginhost PvTestRecorder PvTestNoEntry PvTestOtherSdk PvTestNoVersion PvTestOlderMinor
-    PvTestNewerMinor PvTestContractOnly PvTestPoster)
+    PvTestNewerMinor PvTestContractOnly PvTestPoster PvTestDesignerKind PvTestUnknownKind PvTestCrashingForm)

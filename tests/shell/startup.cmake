@@ -7,7 +7,7 @@ set_target_properties(pv_crash_launcher PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${C
 pv_add_qtest(NAME tst_startupchecks
     SOURCES startup/tst_startupchecks.cpp
     LIBS pv_shell pv_testsupport WIDGETS)
-add_dependencies(tst_startupchecks pv_crash_launcher PvTestCrasher)
+add_dependencies(tst_startupchecks pv_crash_launcher PvTestCrasher PvTestCrashingForm)
 set_property(TEST tst_startupchecks APPEND PROPERTY ENVIRONMENT
     "PV_CRASH_LAUNCHER=$<TARGET_FILE:pv_crash_launcher>" "PV_CRASHER_PLUGIN=$<TARGET_FILE:PvTestCrasher>")
 

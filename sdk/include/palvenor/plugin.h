@@ -5,16 +5,18 @@
  *   - defines GetDllForm with exactly the signature declared below; that alone is a
  *     working plug-in;
  *   - should write PV_DECLARE_PLUGIN() once in one source file, which exports the SDK
- *     version the library was built against. The shell refuses a library that declares
- *     another major version; one without the export is loaded as built from GetDllForm's
- *     contract alone.
+ *     version the library was built against and which GetDllForm it has (PvPluginKind,
+ *     see below). The shell refuses a library that declares another major version; one
+ *     without the export is loaded as built from GetDllForm's contract alone.
  *
  * The shell loads the library from its program folder, never unloads it, and calls
  * GetDllForm on its user-interface thread for every launch of one of the library's forms:
  *
  *   FormID != PV_FORM_ID_CLOSE  show (or bring forward) the form as an MDI child of the
  *                               main window, with the window title equal to `title`
- *                               (hand the widget to the host with addMdiChild);
+ *                               (hand the widget to the host with addMdiChild before
+ *                               returning: a call that hands over none, because the
+ *                               plug-in refused or has no such form, gets no tab);
  *   FormID == PV_FORM_ID_CLOSE  close the form that the same launch values opened, then
  *                               post PV_MSG_REMOVE_ACTIVE_TAB.
  *
@@ -64,17 +66,36 @@
  *   1.1  The version export is optional; PvHostInterface.version is the host's SDK
  *        version; PV_LAUNCH_RECORD_MIN_SIZE; the host interface outlives the main window.
  *   1.2  The flow designer's GetDllForm (PV_FLOW_DESIGNER, PvDesignerGetDllFormFunc).
+ *   1.3  PvPluginKind: which GetDllForm a library exports, written by PV_DECLARE_PLUGIN().
  */
 #define PV_SDK_VERSION_MAJOR 1
-#define PV_SDK_VERSION_MINOR 2
+#define PV_SDK_VERSION_MINOR 3
 #define PV_MAKE_VERSION(major, minor) ((((uint32_t)(major)) << 16) | ((uint32_t)(minor) & 0xFFFFu))
 #define PV_VERSION_MAJOR(version) (((uint32_t)(version)) >> 16)
 #define PV_VERSION_MINOR(version) (((uint32_t)(version)) & 0xFFFFu)
 #define PV_SDK_VERSION PV_MAKE_VERSION(PV_SDK_VERSION_MAJOR, PV_SDK_VERSION_MINOR)
 
-/* Names of the two exports the host looks up; only GetDllForm is required. */
+/* Names of the exports the host looks up; only GetDllForm is required. */
 #define PV_GET_DLL_FORM_EXPORT "GetDllForm"
 #define PV_SDK_VERSION_EXPORT "PvSdkVersion"
+#define PV_PLUGIN_KIND_EXPORT "PvPluginKind"
+
+/*
+ * Which GetDllForm a library exports, as its optional export PvPluginKind returns it. The
+ * modules' GetDllForm and the flow designer's share one name but not their arguments, so
+ * the shell calls a library only with the entry it declares: a designer named as a module
+ * (by a catalogue row or launchModule) is refused as a file the shell cannot open, and so
+ * is a module found where the flow desk expects its designer. A library without the export
+ * is taken for what its caller expects. PV_DECLARE_PLUGIN() exports it: the designer's kind
+ * where PV_FLOW_DESIGNER is defined, the module's otherwise.
+ */
+#define PV_PLUGIN_KIND_MODULE 1u        /* GetDllForm with the twenty module arguments */
+#define PV_PLUGIN_KIND_FLOW_DESIGNER 2u /* GetDllForm with the flow designer's nine */
+#ifdef PV_FLOW_DESIGNER
+#define PV_PLUGIN_KIND PV_PLUGIN_KIND_FLOW_DESIGNER
+#else
+#define PV_PLUGIN_KIND PV_PLUGIN_KIND_MODULE
+#endif
 
 /* Window messages a plug-in posts to the main window. */
 #define PV_MSG_REMOVE_ACTIVE_TAB 0x0464u /* a form closed on the close command: remove the active tab */
@@ -215,6 +236,7 @@ typedef void (*PvGetDllFormFunc)(const PvHostInterface *host, int32_t reserved1,
                                  const char16_t *connectionString);
 
 typedef uint32_t (*PvSdkVersionFunc)(void);
+typedef uint32_t (*PvPluginKindFunc)(void);
 
 /* The flow designer's GetDllForm (see PV_FLOW_DESIGNER above). */
 typedef void (*PvDesignerGetDllFormFunc)(const PvHostInterface *host, int32_t reserved1, int32_t reserved2,
@@ -222,12 +244,18 @@ typedef void (*PvDesignerGetDllFormFunc)(const PvHostInterface *host, int32_t re
                                          const char16_t *connectionString, const char16_t *reserved3,
                                          const char16_t *groupId, const char16_t *reserved4);
 
-/* Write once in one source file of the plug-in: exports the SDK version it was built against. */
+/* Write once in one source file of the plug-in: exports the SDK version it was built
+ * against and the kind of its GetDllForm. */
 #define PV_DECLARE_PLUGIN()                                  \
     PV_EXTERN_C PV_EXPORT uint32_t PvSdkVersion(void);       \
     PV_EXTERN_C PV_EXPORT uint32_t PvSdkVersion(void)        \
     {                                                        \
         return PV_SDK_VERSION;                               \
+    }                                                        \
+    PV_EXTERN_C PV_EXPORT uint32_t PvPluginKind(void);       \
+    PV_EXTERN_C PV_EXPORT uint32_t PvPluginKind(void)        \
+    {                                                        \
+        return PV_PLUGIN_KIND;                               \
     }
 
 #endif /* PALVENOR_PLUGIN_H */

@@ -42,3 +42,10 @@ void OpenForms::forgetClosed()
 {
     m_forms.removeIf([](const Entry &entry) { return entry.form.isNull(); });
 }
+
+OpenForms::Form OpenForms::noSuchForm(const HostClient &host, const LaunchArgs &args)
+{
+    host.showMessage(QStringLiteral("打不开模块“%1”：没有窗体 %2！").arg(args.title).arg(args.formId),
+                     QStringLiteral("错误"), PV_ICON_ERROR);
+    return {};
+}

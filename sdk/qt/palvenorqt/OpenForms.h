@@ -35,6 +35,11 @@ public:
     // The open form of exactly these launch values (FormID included), or null.
     QWidget *find(const LaunchArgs &args) const;
 
+    // What a factory returns for a FormID the plug-in does not have: it tells the user
+    // ("打不开模块“<title>”：没有窗体 <FormID>！") and gives no form, so that the module
+    // gets no tab.
+    static Form noSuchForm(const HostClient &host, const LaunchArgs &args);
+
 private:
     struct Entry
     {

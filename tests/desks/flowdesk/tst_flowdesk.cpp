@@ -256,8 +256,8 @@ private slots:
     void reportOpensModule();
     void designerReloadsChart_data() { TestDatabase::addBackendColumn(); }
     void designerReloadsChart();
-    void designerMissing_data() { TestDatabase::addBackendColumn(); }
-    void designerMissing();
+    void designerThatCannotBeUsed_data();
+    void designerThatCannotBeUsed();
     void nonAdministratorOpensNoDesigner_data() { TestDatabase::addBackendColumn(); }
     void nonAdministratorOpensNoDesigner();
     void linksOpenTheEditors_data();
@@ -670,18 +670,37 @@ void tst_flowdesk::designerReloadsChart()
     QVERIFY(!desk->canvas()->findChild<QLabel *>(QStringLiteral("pic_arrow"))->isHidden());
 }
 
-void tst_flowdesk::designerMissing()
+void tst_flowdesk::designerThatCannotBeUsed_data()
+{
+    QTest::addColumn<DbBackend>("backend");
+    QTest::addColumn<QString>("fixture"); // installed as Vennick.dll; empty: none
+    QTest::addColumn<QString>("message");
+    for (const auto &[name, backend] : TestDatabase::backends()) {
+        QTest::addRow("%s missing", name) << backend << QString() << QStringLiteral("找不到Vennick.dll");
+        // Its GetDllForm takes a module's twenty arguments, not the designer's nine.
+        QTest::addRow("%s a module plug-in", name) << backend << QStringLiteral("PvTestRecorder")
+                                                   << QStringLiteral("找不到Vennick.dll\n该文件是模块插件，不是流程设计器。");
+    }
+}
+
+void tst_flowdesk::designerThatCannotBeUsed()
 {
     QFETCH(DbBackend, backend);
+    QFETCH(QString, fixture);
+    QFETCH(QString, message);
     DeskSite site(backend, QStringLiteral("ADMIN"), true);
     site.addCharts();
+    if (!fixture.isEmpty())
+        installFixturePlugin(site.folder, fixture, QStringLiteral("Vennick.so"));
     auto desk = site.openDesk();
     choose(*desk, QStringLiteral("fg001"));
     site.exec(QStringLiteral("update sy_flowGroup_ctrls set itemCaption = '改了' where groupId = 'fg001'"));
 
     MessageRecorder messages;
     QTest::mouseClick(desk->findChild<QPushButton *>(QStringLiteral("cxLabel_set")), Qt::LeftButton);
-    QCOMPARE(messages.texts(), QStringList{QStringLiteral("找不到Vennick.dll")});
+    QCOMPARE(messages.texts(), QStringList{message});
+    if (!fixture.isEmpty())
+        QCOMPARE(RecorderProbe(site.folder.filePath(QStringLiteral("Vennick.so"))).callCount(), 0);
     // The chart is not read again.
     QCOMPARE(button(*desk, QStringLiteral("flow_bit_1"))->text(), QStringLiteral("销售订单"));
 }

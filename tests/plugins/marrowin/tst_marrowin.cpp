@@ -185,8 +185,8 @@ private slots:
     void warningStatementTest();
     void publishedFilesReachASecondProgramFolder_data() { TestDatabase::addBackendColumn(); }
     void publishedFilesReachASecondProgramFolder();
-    void namesOutsideTheProgramFolderAreRefused_data();
-    void namesOutsideTheProgramFolderAreRefused();
+    void refusedNamesAreNotPublished_data();
+    void refusedNamesAreNotPublished();
     void failedWritesAreRolledBack_data();
     void failedWritesAreRolledBack();
 };
@@ -476,13 +476,15 @@ void tst_Marrowin::publishedFilesReachASecondProgramFolder()
     QCOMPARE(workstation.readFile(QStringLiteral("plugins/extra/Zxmods.dll")), older);
 }
 
-void tst_Marrowin::namesOutsideTheProgramFolderAreRefused_data()
+void tst_Marrowin::refusedNamesAreNotPublished_data()
 {
     QTest::addColumn<DbBackend>("backend");
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QString>("filePath");
     QTest::addColumn<QString>("refusal");
     const QString climbing = QStringLiteral("跳出程序文件夹");
+    const QString control = QStringLiteral("控制字符");
+    const QString siteFile = QStringLiteral("是工作站自己的设置或数据文件");
     for (const auto &[name, backend] : TestDatabase::backends()) {
         QTest::addRow("%s absolute name", name) << backend << QStringLiteral("/etc/evil.dll") << QString() << climbing;
         QTest::addRow("%s backslash root", name) << backend << QStringLiteral("\\evil.dll") << QString() << climbing;
@@ -494,10 +496,24 @@ void tst_Marrowin::namesOutsideTheProgramFolderAreRefused_data()
         QTest::addRow("%s drive folder", name) << backend << QStringLiteral("evil.dll") << QStringLiteral("d:") << climbing;
         QTest::addRow("%s climbing folder", name) << backend << QStringLiteral("evil.dll") << QStringLiteral("image\\..\\..") << climbing;
         QTest::addRow("%s no name", name) << backend << QStringLiteral("  ") << QStringLiteral("image") << QStringLiteral("请填写");
+        // The workstations' update would refuse these too.
+        QTest::addRow("%s tab in the name", name) << backend << QStringLiteral("evil\t.dll") << QString() << control;
+        QTest::addRow("%s line break in the name", name) << backend << QStringLiteral("evil\n.dll") << QString() << control;
+        QTest::addRow("%s DEL in the folder", name)
+            << backend << QStringLiteral("evil.dll") << QStringLiteral("im\x7f" "age") << control;
+        // Each field takes 100 characters.
+        QTest::addRow("%s 201 characters with the folder", name)
+            << backend << QStringLiteral("e").repeated(96) + QStringLiteral(".dll") << QStringLiteral("f").repeated(100)
+            << QStringLiteral("子文件夹和文件名太长：最多200个字符");
+        QTest::addRow("%s the site's settings", name) << backend << QStringLiteral("SYSTEMSET.INI") << QString() << siteFile;
+        QTest::addRow("%s the link server's settings", name) << backend << QStringLiteral("LinkD.ini") << QString() << siteFile;
+        QTest::addRow("%s the update settings through .", name)
+            << backend << QStringLiteral("pvupdate.INI") << QStringLiteral(".") << siteFile;
+        QTest::addRow("%s an older log", name) << backend << QStringLiteral("palvenor.log.2") << QString() << siteFile;
     }
 }
 
-void tst_Marrowin::namesOutsideTheProgramFolderAreRefused()
+void tst_Marrowin::refusedNamesAreNotPublished()
 {
     QFETCH(DbBackend, backend);
     QFETCH(QString, fileName);

@@ -164,6 +164,8 @@ private slots:
     void firstShowWaitsForTheLogin();
     void windowsOpenModulesThroughTheSeam();
     void navigationItemGetsOneTab();
+    void moduleThatOpensNoFormGetsNoTab_data();
+    void moduleThatOpensNoFormGetsNoTab();
     void sharedCaptionsShareOneTab();
     void homePageTabCannotBeClosed();
     void withoutHomePageLibraryItsCommandGoes();
@@ -298,6 +300,54 @@ void tst_MainWindow::navigationItemGetsOneTab()
     QCOMPARE(site.subWindowCount(QStringLiteral("销售订单")), 1);
     QCOMPARE(site.window->CDS_OpenForm().table().recordCount(), 2);
     QCOMPARE(site.messages.count(), 0);
+}
+
+void tst_MainWindow::moduleThatOpensNoFormGetsNoTab_data()
+{
+    QTest::addColumn<QString>("library");
+    QTest::addColumn<int>("formId");
+    QTest::addColumn<QString>("message"); // empty: none
+    QTest::addColumn<bool>("opens");
+
+    const QString noRight = QStringLiteral("对不起，您没有此模块的权限!");
+    // Catalogue rows naming the administration plug-ins as ordinary modules, opened by u01.
+    QTest::newRow("Quillet's password form") << QStringLiteral("Quillet.dll") << 2 << QString() << true;
+    QTest::newRow("Quillet's permission form, not the administrator")
+        << QStringLiteral("Quillet.dll") << 1 << noRight << false;
+    QTest::newRow("Quillet, no such form") << QStringLiteral("Quillet.dll") << 9
+                                           << QStringLiteral("打不开模块“管理模块”：没有窗体 9！") << false;
+    QTest::newRow("Marrowin, not the administrator") << QStringLiteral("Marrowin.dll") << 1 << noRight << false;
+    QTest::newRow("Marrowin, no such form") << QStringLiteral("Marrowin.dll") << 2
+                                            << QStringLiteral("打不开模块“管理模块”：没有窗体 2！") << false;
+    // Its GetDllForm takes the designer's nine arguments: it is never called with a module's.
+    QTest::newRow("Vennick, the flow designer")
+        << QStringLiteral("Vennick.dll") << 1
+        << QStringLiteral("打不开文件Vennick.dll！\n该文件是流程设计器，不是模块插件。") << false;
+}
+
+void tst_MainWindow::moduleThatOpensNoFormGetsNoTab()
+{
+    QFETCH(QString, library);
+    QFETCH(int, formId);
+    QFETCH(QString, message);
+    QFETCH(bool, opens);
+
+    Site site;
+    installShippedPlugin(site.folder, library.chopped(4), library);
+    DbQuery::execute(site.test.db(),
+                     QStringLiteral("insert into SY_ModuleSub (ModuleID, ModuleSubID, FormName, FormFile, FormID, FormType, Idx, IsValid)"
+                                    " values ('M02', 'S09', '管理模块', :library, :formId, 0, 9, 1)"),
+                     {{QStringLiteral("library"), library}, {QStringLiteral("formId"), formId}});
+    DbQuery::execute(site.test.db(),
+                     QStringLiteral("insert into SY_Purview (UserID, ModuleID, ModuleSubID) values ('u01', 'M02', 'S09')"));
+    QVERIFY(site.open());
+
+    QVERIFY(site.clickModule(QStringLiteral("管理模块")));
+    QCOMPARE(site.messages.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(site.subWindowCount(QStringLiteral("管理模块")), opens ? 1 : 0);
+    const QStringList tabs = opens ? QStringList{HomeCaption, QStringLiteral("管理模块")} : QStringList{HomeCaption};
+    QCOMPARE(site.tabCaptions(), tabs);
+    QCOMPARE(site.currentCaption(), tabs.last());
 }
 
 void tst_MainWindow::sharedCaptionsShareOneTab()

@@ -39,6 +39,7 @@
 Q_DECLARE_METATYPE(LaunchValues)
 Q_DECLARE_METATYPE(LaunchIdentity)
 Q_DECLARE_METATYPE(PluginLoadStatus)
+Q_DECLARE_METATYPE(PluginHost::LaunchResult)
 
 namespace {
 
@@ -191,6 +192,8 @@ private slots:
     void libraryThatCannotBeOpened_data();
     void libraryThatCannotBeOpened();
     void closeModuleOnMissingLibraryNamesTheFile();
+    void launchTellsWhetherAFormWasPlaced_data();
+    void launchTellsWhetherAFormWasPlaced();
     void libraryNameResolution_data();
     void libraryNameResolution();
     void loadingTwiceCallsTwice();
@@ -305,7 +308,7 @@ void tst_PluginHost::launchPassesTwentyArguments()
     QFETCH(LaunchIdentity, identity);
     QFETCH(QStringList, expectedTexts);
 
-    QCOMPARE(m_host->launch(values, identity), PluginHost::LaunchResult::Called);
+    QCOMPARE(m_host->launch(values, identity), PluginHost::LaunchResult::NoForm);
 
     const RecorderProbe probe(recorderPath());
     QVERIFY(probe.isValid());
@@ -373,7 +376,7 @@ void tst_PluginHost::openModuleReadsLaunchRecord()
     if (close)
         m_launcher->CloseModule(row);
     else
-        QVERIFY(m_launcher->OpenModule(row));
+        QVERIFY(!m_launcher->OpenModule(row)); // the recorder places no form: no tab for it
 
     const RecorderProbe probe(recorderPath());
     QCOMPARE(probe.callCount(), 1);
@@ -427,6 +430,12 @@ void tst_PluginHost::libraryThatCannotBeOpened_data()
     QTest::newRow("other SDK major version") << QStringLiteral("Other.dll") << QStringLiteral("PvTestOtherSdk")
                                              << QByteArray() << PluginLoadStatus::IncompatibleVersion
                                              << QStringLiteral("SDK 2.0");
+    QTest::newRow("the flow designer's GetDllForm") << QStringLiteral("Designer.dll") << QStringLiteral("PvTestDesignerKind")
+                                                    << QByteArray() << PluginLoadStatus::WrongKind
+                                                    << QStringLiteral("of the flow designer, not of a module");
+    QTest::newRow("a kind of a later SDK") << QStringLiteral("Later.dll") << QStringLiteral("PvTestUnknownKind")
+                                           << QByteArray() << PluginLoadStatus::WrongKind
+                                           << QStringLiteral("of an unknown kind (7)");
     QTest::newRow("climbs out") << QStringLiteral("..\\Recorder.so") << QString() << QByteArray()
                                 << PluginLoadStatus::Refused << QStringLiteral("..\\Recorder.so");
     QTest::newRow("climbs out through a folder") << QStringLiteral("plugins/../../Recorder.so") << QString()
@@ -462,9 +471,14 @@ void tst_PluginHost::libraryThatCannotBeOpened()
         QCOMPARE(result, PluginHost::LaunchResult::NoEntryPoint);
         QCOMPARE(m_messages->count(), 0);
     } else {
-        QCOMPARE(result, PluginHost::LaunchResult::NotLoaded);
+        const bool wrongKind = status == PluginLoadStatus::WrongKind;
+        QCOMPARE(result, wrongKind ? PluginHost::LaunchResult::WrongKind : PluginHost::LaunchResult::NotLoaded);
+        // Never called with arguments it does not take.
+        if (wrongKind)
+            QCOMPARE(RecorderProbe(loaded->path).callCount(), 0);
+        const QString cause = wrongKind ? u'\n' + PluginLoader::wrongKindText(*loaded, PV_PLUGIN_KIND_MODULE) : QString();
         QCOMPARE(m_messages->count(), 1);
-        QCOMPARE(m_messages->last().text, QStringLiteral("打不开文件") + fileName + QStringLiteral("！"));
+        QCOMPARE(m_messages->last().text, QStringLiteral("打不开文件") + fileName + QStringLiteral("！") + cause);
         QCOMPARE(m_messages->last().caption, QStringLiteral("错误"));
         QCOMPARE(m_messages->last().icon, MessageIcon::Error);
         QCOMPARE(m_messages->last().buttons, MessageButtons::Ok);
@@ -480,6 +494,39 @@ void tst_PluginHost::closeModuleOnMissingLibraryNamesTheFile()
     fillMemTable(table, launchColumns(), values);
     m_launcher->CloseModule(table);
     QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("打不开文件Gone.dll！")});
+}
+
+void tst_PluginHost::launchTellsWhetherAFormWasPlaced_data()
+{
+    QTest::addColumn<QString>("fixture"); // installed as Module.dll; empty: none
+    QTest::addColumn<PluginHost::LaunchResult>("result");
+    QTest::addColumn<bool>("leavesTab");
+
+    QTest::newRow("places its form") << QStringLiteral("PvTestCrashingForm") << PluginHost::LaunchResult::Called << true;
+    QTest::newRow("places none") << QStringLiteral("PvTestRecorder") << PluginHost::LaunchResult::NoForm << false;
+    QTest::newRow("the flow designer") << QStringLiteral("PvTestDesignerKind") << PluginHost::LaunchResult::WrongKind
+                                       << false;
+    // As before: the tab stays and launches the module again when it is chosen.
+    QTest::newRow("cannot be opened") << QString() << PluginHost::LaunchResult::NotLoaded << true;
+    QTest::newRow("no GetDllForm") << QStringLiteral("PvTestNoEntry") << PluginHost::LaunchResult::NoEntryPoint << true;
+}
+
+void tst_PluginHost::launchTellsWhetherAFormWasPlaced()
+{
+    QFETCH(QString, fixture);
+    QFETCH(PluginHost::LaunchResult, result);
+    QFETCH(bool, leavesTab);
+    const QString fileName = QStringLiteral("Module.dll");
+    if (!fixture.isEmpty())
+        installFixturePlugin(*m_folder, fixture, Site + fileName);
+    const LaunchValues values{fileName, 1, {}, 0, QStringLiteral("订单"), {}};
+
+    const PluginHost::LaunchResult launched = m_host->launch(values, LaunchIdentity::of(m_launcher->login()));
+    QCOMPARE(launched, result);
+    QCOMPARE(PluginHost::leavesTab(launched), leavesTab);
+    // Again: a placed form is brought forward, which counts as placing it.
+    QCOMPARE(m_launcher->CallDllForm(values), leavesTab);
+    QCOMPARE(m_mdiArea->subWindowList().size(), result == PluginHost::LaunchResult::Called ? 1 : 0);
 }
 
 void tst_PluginHost::libraryNameResolution_data()
@@ -509,7 +556,7 @@ void tst_PluginHost::libraryNameResolution()
         installFixturePlugin(*m_folder, pair.section(u'=', 0, 0), Site + pair.section(u'=', 1));
 
     QVERIFY(PluginLoader::libraryExists(fileName));
-    QCOMPARE(m_host->launch({fileName, 1, {}, 0, QStringLiteral("x"), {}}, {}), PluginHost::LaunchResult::Called);
+    QCOMPARE(m_host->launch({fileName, 1, {}, 0, QStringLiteral("x"), {}}, {}), PluginHost::LaunchResult::NoForm);
     const std::optional<PluginLoadResult> loaded = m_host->loader().lastResult(fileName);
     QVERIFY(loaded.has_value());
     QCOMPARE(loaded->path, sitePath(loadedFile));
@@ -520,8 +567,8 @@ void tst_PluginHost::libraryNameResolution()
 void tst_PluginHost::loadingTwiceCallsTwice()
 {
     const LaunchValues values{Recorder, 5, {}, 0, QStringLiteral("x"), {}};
-    QCOMPARE(m_host->launch(values, {}), PluginHost::LaunchResult::Called);
-    QCOMPARE(m_host->launch(values, {}), PluginHost::LaunchResult::Called);
+    QCOMPARE(m_host->launch(values, {}), PluginHost::LaunchResult::NoForm);
+    QCOMPARE(m_host->launch(values, {}), PluginHost::LaunchResult::NoForm);
     QCOMPARE(m_host->loader().loadCount(recorderPath()), 2);
     // One copy of the library: both calls reached the same state.
     QCOMPARE(RecorderProbe(recorderPath()).callCount(), 2);
@@ -577,27 +624,32 @@ void tst_PluginHost::libraryOfTheSameMajorVersionIsCalled_data()
 {
     QTest::addColumn<QString>("fixture");
     QTest::addColumn<uint32_t>("declared"); // 0: no version export
+    QTest::addColumn<uint32_t>("kind");     // 0: no kind export, taken as a module
 
-    QTest::newRow("this version") << QStringLiteral("PvTestRecorder") << uint32_t(PV_SDK_VERSION);
-    QTest::newRow("no version export") << QStringLiteral("PvTestNoVersion") << 0u;
+    QTest::newRow("this version") << QStringLiteral("PvTestRecorder") << uint32_t(PV_SDK_VERSION)
+                                  << uint32_t(PV_PLUGIN_KIND_MODULE);
+    QTest::newRow("no version export") << QStringLiteral("PvTestNoVersion") << 0u << 0u;
     QTest::newRow("older minor version") << QStringLiteral("PvTestOlderMinor")
-                                         << uint32_t(PV_MAKE_VERSION(PV_SDK_VERSION_MAJOR, 0));
+                                         << uint32_t(PV_MAKE_VERSION(PV_SDK_VERSION_MAJOR, 0)) << 0u;
     QTest::newRow("newer minor version") << QStringLiteral("PvTestNewerMinor")
-                                         << uint32_t(PV_MAKE_VERSION(PV_SDK_VERSION_MAJOR, PV_SDK_VERSION_MINOR + 1));
+                                         << uint32_t(PV_MAKE_VERSION(PV_SDK_VERSION_MAJOR, PV_SDK_VERSION_MINOR + 1))
+                                         << 0u;
 }
 
 void tst_PluginHost::libraryOfTheSameMajorVersionIsCalled()
 {
     QFETCH(QString, fixture);
     QFETCH(uint32_t, declared);
+    QFETCH(uint32_t, kind);
     const QString fileName = QStringLiteral("Module.dll");
     installFixturePlugin(*m_folder, fixture, Site + fileName);
 
-    QCOMPARE(m_host->launch({fileName, 4, {}, 0, QStringLiteral("订单"), {}}, {}), PluginHost::LaunchResult::Called);
+    QCOMPARE(m_host->launch({fileName, 4, {}, 0, QStringLiteral("订单"), {}}, {}), PluginHost::LaunchResult::NoForm);
     const std::optional<PluginLoadResult> loaded = m_host->loader().lastResult(fileName);
     QVERIFY(loaded.has_value());
     QCOMPARE(loaded->status, PluginLoadStatus::Loaded);
     QCOMPARE(loaded->sdkVersion, declared);
+    QCOMPARE(loaded->kind, kind);
     QVERIFY(loaded->reason.isEmpty());
     const RecorderProbe probe(loaded->path);
     QCOMPARE(probe.callCount(), 1);
@@ -617,7 +669,7 @@ void tst_PluginHost::contractOnlyLibraryGetsTheTwentyArguments()
 
     QCOMPARE(m_host->launch({fileName, 9, output, 6, QStringLiteral("客户资料"), paras},
                             {QStringLiteral("u07"), QStringLiteral("王五"), QStringLiteral("Provider=SQLite;Data Source=c.db")}),
-             PluginHost::LaunchResult::Called);
+             PluginHost::LaunchResult::NoForm);
 
     const QString path = sitePath(fileName);
     // The premise: the library knows nothing of the SDK.
@@ -921,7 +973,7 @@ void tst_PluginHost::launchRecordOfAnotherMinorVersion()
     QFETCH(QString, formPara1);
     installFixturePlugin(*m_folder, fixture, Site + QStringLiteral("Opener.dll"));
     QCOMPARE(m_host->launch({QStringLiteral("Opener.dll"), 1, {}, 0, QStringLiteral("x"), {}}, {}),
-             PluginHost::LaunchResult::Called);
+             PluginHost::LaunchResult::NoForm);
     const QString opener = sitePath(QStringLiteral("Opener.dll"));
     const auto launchModule = loadedExport<int32_t (*)(const char16_t *, int32_t, const char16_t *, const char16_t *,
                                                        const char16_t *)>(opener, "PvTestLaunchModule");
@@ -946,7 +998,7 @@ void tst_PluginHost::postFromPluginThreadAfterHostIsGone()
 {
     installFixturePlugin(*m_folder, QStringLiteral("PvTestPoster"), Site + QStringLiteral("Poster.dll"));
     QCOMPARE(m_host->launch({QStringLiteral("Poster.dll"), 1, {}, 0, QStringLiteral("x"), {}}, {}),
-             PluginHost::LaunchResult::Called);
+             PluginHost::LaunchResult::NoForm);
     const QString poster = sitePath(QStringLiteral("Poster.dll"));
     const auto postFromWorker = loadedExport<int32_t (*)(uint32_t)>(poster, "PvTestPostFromWorker");
     const auto stopWorker = loadedExport<void (*)()>(poster, "PvTestStopWorker");

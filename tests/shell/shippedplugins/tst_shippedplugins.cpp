@@ -445,10 +445,11 @@ void tst_ShippedPlugins::homePageGreetsUserAndListsModules()
     QCOMPARE(treeTexts(modules), (QStringList{QStringLiteral("销售管理: 销售订单, 库存入口"),
                                               QStringLiteral("采购管理: 采购订单")}));
 
-    // The library knows no other form.
-    m_host->launch({QStringLiteral("Talbrook.dll"), 2, {}, 0, QStringLiteral("其他"), {}}, {});
+    // The library knows no other form, and says so.
+    QCOMPARE(m_host->launch({QStringLiteral("Talbrook.dll"), 2, {}, 0, QStringLiteral("其他"), {}}, {}),
+             PluginHost::LaunchResult::NoForm);
     QCOMPARE(subWindowTitles(), QStringList{QStringLiteral("我的首页")});
-    QCOMPARE(m_plugins->messages.count(), 0);
+    QCOMPARE(m_plugins->messages.texts(), QStringList{QStringLiteral("打不开模块“其他”：没有窗体 2！")});
 }
 
 void tst_ShippedPlugins::permissionFormForAdministratorOnly()

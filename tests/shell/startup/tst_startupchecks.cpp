@@ -4,8 +4,12 @@
 #include "platform/ProgramFolder.h"
 #include "platform/ShellLog.h"
 
+#include "data/DbQuery.h"
+
 #include "MessageRecorder.h"
+#include "PluginTestSupport.h"
 #include "TempProgramFolder.h"
+#include "TestDatabase.h"
 #include "WithoutPermissionOverride.h"
 
 #include <QDir>
@@ -45,6 +49,7 @@ private slots:
     void programFolderCheck();
     void pluginCrashIsTracedAndReportedOnce_data();
     void pluginCrashIsTracedAndReportedOnce();
+    void crashInModuleWindowNamesTheActiveTab();
 };
 
 void tst_StartupChecks::programFolderCheck_data()
@@ -166,6 +171,44 @@ void tst_StartupChecks::pluginCrashIsTracedAndReportedOnce()
     // Once: the next start says nothing more.
     StartupChecks::reportLastCrash();
     QCOMPARE(messages.count(), 1);
+}
+
+void tst_StartupChecks::crashInModuleWindowNamesTheActiveTab()
+{
+    TempProgramFolder folder;
+    QVERIFY(folder.isValid());
+    installFixturePlugin(folder, QStringLiteral("PvTestCrashingForm"), QStringLiteral("Crashform.so"));
+    TestDatabase site(DbBackend::Sqlite);
+    for (const QString &statement : {
+             QStringLiteral("insert into SY_User (UserID, PassWord, Valid, UserName, moduleInfo) values ('u01', '', 'Y', '张三', '')"),
+             QStringLiteral("insert into SY_ModuleMain (ModuleID, ModuleName, Idx) values ('M01', '销售管理', 1)"),
+             QStringLiteral("insert into SY_ModuleSub (ModuleID, ModuleSubID, FormName, FormFile, FormID, FormType, Idx, IsValid)"
+                            " values ('M01', 'S01', '崩溃窗口', 'Crashform.dll', 7, 0, 1, 1)"),
+             QStringLiteral("insert into SY_Purview (UserID, ModuleID, ModuleSubID) values ('u01', 'M01', 'S01')"),
+         })
+        DbQuery::execute(site.db(), statement);
+
+    QProcess launcher;
+    launcher.setProgram(qEnvironmentVariable("PV_CRASH_LAUNCHER"));
+    launcher.setArguments({QStringLiteral("--tab"), folder.path(), site.connectionString(), QStringLiteral("崩溃窗口")});
+    launcher.setChildProcessModifier([] {
+        const rlimit noCore{0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
+    });
+    launcher.start();
+    QVERIFY2(launcher.waitForFinished(60000), qPrintable(launcher.errorString()));
+    const QString log = QString::fromUtf8(folder.readFile(QLatin1String(ShellLog::FileName)));
+    QCOMPARE(launcher.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(launcher.exitCode(), int(SIGSEGV));
+    QVERIFY2(log.contains(QStringLiteral("fatal palvenor.plugins: SIGSEGV (signal 11) outside any plug-in call, with the "
+                                         "module tab active: Crashform.dll, form 7 \"崩溃窗口\"\n")),
+             qPrintable(log));
+
+    MessageRecorder messages;
+    StartupChecks::reportLastCrash();
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("上次运行时，模块“崩溃窗口”（Crashform.dll）导致系统异常退出！")});
+    QCOMPARE(messages.last().caption, CrashCaption);
+    QVERIFY(!QFile::exists(folder.filePath(QLatin1String(CrashTrace::MarkerFileName))));
 }
 
 QTEST_MAIN(tst_StartupChecks)

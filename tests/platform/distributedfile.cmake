@@ -1,0 +1,1 @@
+pv_add_qtest(NAME tst_distributedfile SOURCES distributedfile/tst_distributedfile.cpp LIBS pv_platform)
