@@ -11,9 +11,31 @@
 #include <QCommandLineParser>
 #include <QThread>
 
+#include <csignal>
+#include <memory>
+
 namespace {
 
 constexpr int DefaultWaitSeconds = 60;
+
+// Test hook: PALVENMAINUPDATE_TEST_KILL_AFTER_STEP=N ends the updater with SIGKILL right
+// after the N-th step that changes the program folder, as kill -9 or a power cut would, so
+// that the tests can show that the next start leaves a whole set. Unset, it does nothing.
+FileSetReplacement::StepHook killAfterStepForTests(UpdateLog &log)
+{
+    bool isSet = false;
+    const int killAfter = qEnvironmentVariableIntValue("PALVENMAINUPDATE_TEST_KILL_AFTER_STEP", &isSet);
+    if (!isSet || killAfter < 1)
+        return {};
+    // Shared by the copies of the hook that the run and its file sets keep.
+    auto steps = std::make_shared<int>(0);
+    return [killAfter, steps, &log](const QString &step) {
+        if (++*steps < killAfter)
+            return;
+        log.write(QStringLiteral("test hook: killed after step %1, %2").arg(*steps).arg(step));
+        std::raise(SIGKILL);
+    };
+}
 
 // A window nobody can see would wait for ever on a failure: without a screen, or on Qt's
 // platforms without one, the updater works without its window.
@@ -39,14 +61,14 @@ int waitSeconds(const QCoreApplication &app)
 
 int exitCode(const UpdateRun::Outcome &outcome)
 {
-    return outcome.updated && outcome.restarted ? 0 : 1;
+    return (outcome.updated || outcome.current) && outcome.restarted ? 0 : 1;
 }
 
 int runWithoutWindow(int argc, char *argv[])
 {
     const QCoreApplication app(argc, argv);
     UpdateLog log;
-    UpdateRun run(waitSeconds(app));
+    UpdateRun run(waitSeconds(app), killAfterStepForTests(log));
     const UpdateRun::Outcome outcome = run.run([&](int, const QString &text) { log.write(text); });
     log.write(outcome.message);
     return exitCode(outcome);
@@ -57,7 +79,7 @@ int runWithWindow(int argc, char *argv[])
     QApplication app(argc, argv);
     UpdateLog log;
     UpdaterWindow window;
-    UpdateRun run(waitSeconds(app));
+    UpdateRun run(waitSeconds(app), killAfterStepForTests(log));
     UpdateRun::Outcome outcome;
     QThread *worker = QThread::create([&] {
         outcome = run.run([&](int percent, const QString &text) {
