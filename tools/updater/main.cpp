@@ -1,5 +1,6 @@
 // PalvenMainUpdate: applies the update package that the shell downloaded into
-// "updateFile" to the program folder, then starts the shell again. Started by the shell
+// "updateFile" to the program folder, then starts the shell again (after a failure too,
+// with the old set, so that the workstation reaches its login). Started by the shell
 // without arguments; --wait-seconds N sets how long it waits for the shell to end
 // (default 60). Without a display (or on the offscreen platform) it works without its
 // window. What it did is also in PalvenMainUpdate.log in the program folder.
