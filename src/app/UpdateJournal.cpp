@@ -27,7 +27,9 @@ constexpr qint64 MaxJournalSize = 4 * 1024 * 1024;
 QString checkedPath(const QByteArray &text, int lineNumber)
 {
     const QString path = QString::fromUtf8(text);
-    if (path.isEmpty() || SiteFiles::hasControlCharacter(path) || !ProgramFolder::staysInside(path))
+    // No replacement touches a site file, so a journal naming one was not written by one.
+    if (path.isEmpty() || SiteFiles::hasControlCharacter(path) || !ProgramFolder::staysInside(path)
+        || SiteFiles::isSiteFile(path))
         malformed(lineNumber);
     return path;
 }

@@ -39,7 +39,8 @@ struct UpdateJournal
 
     QByteArray toText() const;
     // Throws AppError naming the file and line for a text that is not a journal, a path that
-    // leaves the program folder or holds a control character, or one that is too long.
+    // leaves the program folder, holds a control character or names a site file (SiteFiles),
+    // or one that is too long.
     static UpdateJournal parse(const QByteArray &text);
 
     static QString filePath();

@@ -196,6 +196,8 @@ void tst_StartupChecks::interruptedUpdate_data()
                                         << QByteArray("new") << "系统正在更新程序文件";
     QTest::newRow("a journal naming a file outside the folder")
         << head + "state replacing\nreplace new ../outside\n" << false << Next::End << QByteArray("new") << "上次更新中断";
+    QTest::newRow("a journal naming the site's settings")
+        << head + "state replacing\nreplace new SYSTEMSET.INI\n" << false << Next::End << QByteArray("new") << "上次更新中断";
 }
 
 // The shell's first step: a journal left by a killed updater is finished or rolled back
@@ -212,6 +214,7 @@ void tst_StartupChecks::interruptedUpdate()
     QVERIFY(QDir().mkdir(folder.filePath(QStringLiteral("program"))));
     ProgramFolder::setPath(folder.filePath(QStringLiteral("program")));
     folder.writeFile(QStringLiteral("outside"), "not the updater's");
+    folder.writeFile(QStringLiteral("program/SYSTEMSET.INI"), "[SERVER]\r\n版本号=1.0\r\n");
     // The state of the journal's rows: the new shell renamed into place, its old copy kept,
     // the new plug-in in its new folder.
     if (journal.isEmpty()) {
@@ -231,6 +234,7 @@ void tst_StartupChecks::interruptedUpdate()
 
     QCOMPARE(folder.readFile(QStringLiteral("program/palvenor")), shell);
     QCOMPARE(folder.readFile(QStringLiteral("outside")), QByteArray("not the updater's"));
+    QCOMPARE(folder.readFile(QStringLiteral("program/SYSTEMSET.INI")), QByteArray("[SERVER]\r\n版本号=1.0\r\n"));
     QCOMPARE(messages.count(), box.isEmpty() ? 0 : 1);
     if (!box.isEmpty()) {
         QVERIFY2(messages.last().text.startsWith(box), qPrintable(messages.last().text));
@@ -238,8 +242,8 @@ void tst_StartupChecks::interruptedUpdate()
         return;
     }
     const QStringList left = QDir(folder.filePath(QStringLiteral("program"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
-    QCOMPARE(left, shell == "new" ? QStringList({QStringLiteral("Addins"), QStringLiteral("palvenor")})
-                                  : QStringList({QStringLiteral("palvenor")}));
+    QCOMPARE(left, shell == "new" ? QStringList({QStringLiteral("Addins"), QStringLiteral("palvenor"), QStringLiteral("SYSTEMSET.INI")})
+                                  : QStringList({QStringLiteral("palvenor"), QStringLiteral("SYSTEMSET.INI")}));
 }
 
 void tst_StartupChecks::failedUpdateIsReportedOnce()
