@@ -27,11 +27,7 @@ QString lastWriteMinute(const QString &relativeName)
 bool runCloseTimeSwap()
 {
     const QString mainName = PvUpdateFile::mainProgramName();
-    if (mainName.trimmed().isEmpty())
-        return false;
-    const QString installed = lastWriteMinute(mainName);
-    const QString waiting = lastWriteMinute(PvUpdateFile::waitingCopyName(mainName));
-    if (installed.isEmpty() || waiting.isEmpty() || !(installed < waiting))
+    if (mainName.trimmed().isEmpty() || !isWaitingCopyNewer(mainName))
         return false;
     qCInfo(lcUpdate).noquote() << "A newer" << mainName << "waits as" << PvUpdateFile::waitingCopyName(mainName)
                                << "; starting" << ReplacerName;
@@ -46,6 +42,13 @@ bool runCloseTimeSwap()
 QDateTime GetFileLastWrite(const QString &path)
 {
     return GetFileTimes(path).lastWrite;
+}
+
+bool isWaitingCopyNewer(const QString &mainName)
+{
+    const QString installed = lastWriteMinute(mainName);
+    const QString waiting = lastWriteMinute(PvUpdateFile::waitingCopyName(mainName));
+    return !installed.isEmpty() && !waiting.isEmpty() && installed < waiting;
 }
 
 bool RunCloseTimeSwap()

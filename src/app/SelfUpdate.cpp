@@ -1,6 +1,7 @@
 #include "SelfUpdate.h"
 
 #include "Downloader.h"
+#include "FailedUpdate.h"
 #include "SuiteProgram.h"
 #include "SystemSettings.h"
 #include "UpdateVersionFile.h"
@@ -10,7 +11,6 @@
 #include "platform/ProgramFolder.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,15 +22,6 @@ const QString UpdaterName = QStringLiteral("PalvenMainUpdate.exe");
 const QString PackageFolderName = QStringLiteral("updateFile");
 // A fixed query string appended to both downloads, as the update server has always had it.
 const QString DownloadSuffix = QStringLiteral("?123");
-
-bool matchesSha256(const QString &filePath, const QString &expectedHex)
-{
-    QFile file(filePath);
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
-        return false;
-    return QString::fromLatin1(hash.result().toHex()).compare(expectedHex.trimmed(), Qt::CaseInsensitive) == 0;
-}
 
 // The updater runs what the package holds: it comes over HTTPS or not at all.
 bool isHttps(const QString &baseUrl)
@@ -64,6 +55,12 @@ bool checkSelfUpdate(const QString &baseUrl)
         return false;
     if (!isNewerVersion(offer.serverVersion.trimmed(), installedVersion))
         return false;
+    // The updater failed on this very offer: trying again would fail again at every start.
+    if (const std::optional<FailedUpdate::Record> failed = FailedUpdate::read();
+        failed && FailedUpdate::isSameOffer(*failed, offer)) {
+        qCDebug(lcUpdate).noquote() << "Version" << failed->version << "failed before and is not tried again";
+        return false;
+    }
 
     const QString packageFolder = ProgramFolder::resolve(PackageFolderName);
     if (!QDir().mkpath(packageFolder)) {
@@ -75,7 +72,7 @@ bool checkSelfUpdate(const QString &baseUrl)
     const QString package = ProgramFolder::resolveIn(packageFolder, offer.packageName);
     if (!DownloadFile(baseUrl + offer.packageName + DownloadSuffix, package))
         return false;
-    if (!offer.sha256.trimmed().isEmpty() && !matchesSha256(package, offer.sha256)) {
+    if (!UpdateVersionFile::packageMatches(offer, package)) {
         qCWarning(lcUpdate).noquote() << "The package" << package << "does not match the SHA-256 of the version file";
         QFile::remove(package);
         return false;

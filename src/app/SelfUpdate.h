@@ -14,7 +14,9 @@ QString updateBaseUrl();
 // throws, shows nothing.
 //
 // An optional key 更新配置/SHA256 of updatevert.ini (hex, any case) names the package's
-// SHA-256; a package that does not match is deleted and the updater is not started.
+// SHA-256; a package that does not match is deleted and the updater is not started. An
+// offer on which the updater failed (FailedUpdate: same version, same SHA256) is not
+// downloaded again until the offer changes.
 //
 // Runs local event loops: call it after the application object is created and before
 // any window exists.

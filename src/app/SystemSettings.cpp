@@ -88,6 +88,11 @@ QString installedVersion()
     return file().readString(server, QStringLiteral("版本号"));
 }
 
+void setInstalledVersion(const QString &version)
+{
+    file().writeString(server, QStringLiteral("版本号"), version);
+}
+
 void setMainProgramName(const QString &fileName)
 {
     file().writeString(server, QStringLiteral("主程序名称"), fileName);

@@ -38,6 +38,8 @@ bool autoUpdate();
 bool reminderCheck();
 // SERVER/版本号, default empty: the installed version, not trimmed.
 QString installedVersion();
+// SERVER/版本号 := version; written by the updater only.
+void setInstalledVersion(const QString &version);
 // SERVER/主程序名称 := fileName (name of the running program, without folder).
 // Creates the file when it is missing.
 void setMainProgramName(const QString &fileName);

@@ -3,6 +3,9 @@
 #include "platform/ProfileFile.h"
 #include "platform/ProgramFolder.h"
 
+#include <QCryptographicHash>
+#include <QFile>
+
 namespace UpdateVersionFile {
 
 QString fileName()
@@ -34,6 +37,18 @@ bool isAcceptedPackageName(const QString &packageName)
 bool isSwitchedOn(const QString &updateSwitch)
 {
     return updateSwitch.trimmed() == QLatin1String("1");
+}
+
+bool packageMatches(const Offer &offer, const QString &packagePath)
+{
+    const QString expected = offer.sha256.trimmed();
+    if (expected.isEmpty())
+        return true;
+    QFile file(packagePath);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
+        return false;
+    return QString::fromLatin1(hash.result().toHex()).compare(expected, Qt::CaseInsensitive) == 0;
 }
 
 } // namespace UpdateVersionFile

@@ -25,5 +25,8 @@ Offer read();
 bool isAcceptedPackageName(const QString &packageName);
 // The switch, trimmed, is "1".
 bool isSwitchedOn(const QString &updateSwitch);
+// The file at packagePath has the SHA-256 the offer names (hex, any case, trimmed); true
+// when the offer names none. False when the file cannot be read.
+bool packageMatches(const Offer &offer, const QString &packagePath);
 
 } // namespace UpdateVersionFile

@@ -7,6 +7,7 @@
 #include "platform/CrashTrace.h"
 #include "platform/EventGuard.h"
 #include "platform/ProgramFolder.h"
+#include "platform/ProgramStarter.h"
 #include "platform/ShellLog.h"
 #include "shell/StartupChecks.h"
 #include "shell/U_Main.h"
@@ -19,12 +20,24 @@ int main(int, char *argv[])
     ShellLog::install(ProgramFolder::path());
     CrashTrace::install(ProgramFolder::path());
     guarded(nullptr, [] { SystemSettings::applyCodePage(); }); // before any file of the site is read
+    // Before anything reads the program files: a killed updater may have left them half
+    // replaced. The path is taken first: the file this process runs may be replaced.
+    const QString programFile = QCoreApplication::applicationFilePath();
+    switch (StartupChecks::takeUpInterruptedUpdate()) {
+    case StartupChecks::AfterInterruptedUpdate::GoOn:
+        break;
+    case StartupChecks::AfterInterruptedUpdate::StartAgain:
+        return ProgramStarter::startProgram(programFile) ? 0 : 1;
+    case StartupChecks::AfterInterruptedUpdate::End:
+        return 1;
+    }
     if (!StartupChecks::programFolderIsWritable())
         return 1;
     if (CheckSelfUpdate())
         return 0;
     QApplication::setApplicationName(QStringLiteral("Palvenor"));
     StartupChecks::reportLastCrash();
+    StartupChecks::reportFailedUpdate();
 
     TfrmMain frmMain;
     installDeskCommands(frmMain);

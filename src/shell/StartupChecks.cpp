@@ -1,5 +1,9 @@
 #include "StartupChecks.h"
 
+#include "app/FailedUpdate.h"
+#include "app/UpdateLock.h"
+
+#include "platform/AppError.h"
 #include "platform/CrashTrace.h"
 #include "platform/LogCategories.h"
 #include "platform/MessageBoxes.h"
@@ -34,6 +38,47 @@ void reportLastCrash(QWidget *parent)
     const QString module = crash->formName.isEmpty() ? crash->library : crash->formName;
     MessageBoxes::show(parent,
                        QStringLiteral("上次运行时，模块“%1”（%2）导致系统异常退出！").arg(module, crash->library),
+                       QStringLiteral("提示信息"), MessageIcon::Warning);
+}
+
+AfterInterruptedUpdate takeUpInterruptedUpdate(QWidget *parent)
+{
+    QString text;
+    try {
+        switch (::settleInterruptedUpdate()) {
+        case InterruptedUpdate::NoneFound:
+            return AfterInterruptedUpdate::GoOn;
+        case InterruptedUpdate::RolledBack:
+        case InterruptedUpdate::Finished:
+            return AfterInterruptedUpdate::StartAgain;
+        case InterruptedUpdate::UpdaterAtWork:
+            text = QStringLiteral("系统正在更新程序文件，更新完成后会自动启动，请稍候。");
+            break;
+        }
+    } catch (const AppError &error) {
+        qCCritical(lcStartup).noquote() << "An interrupted update cannot be taken up:" << error.message();
+        text = QStringLiteral("上次更新中断，程序文件无法恢复，系统无法运行！\n原因：%1\n请联系系统管理员。").arg(error.message());
+    }
+    MessageBoxes::show(parent, text, QStringLiteral("提示信息"), MessageIcon::Warning);
+    return AfterInterruptedUpdate::End;
+}
+
+void reportFailedUpdate(QWidget *parent)
+{
+    const std::optional<FailedUpdate::Record> failed = FailedUpdate::read();
+    if (!failed || failed->reported)
+        return;
+    qCWarning(lcStartup).noquote() << "The update to version" << failed->version << "failed (" << failed->reason
+                                   << "); it is not tried again until another update is offered";
+    try {
+        FailedUpdate::markReported();
+    } catch (const AppError &error) {
+        qCWarning(lcStartup).noquote() << error.message();
+    }
+    MessageBoxes::show(parent,
+                       QStringLiteral("更新到版本 %1 没有成功，程序仍是原来的版本。\n原因：%2\n"
+                                      "在更新服务器提供新的更新之前，不再尝试这个版本。")
+                           .arg(failed->version, failed->reason),
                        QStringLiteral("提示信息"), MessageIcon::Warning);
 }
 

@@ -12,4 +12,20 @@ bool programFolderIsWritable(QWidget *parent = nullptr);
 // Tells the user, once, which module ended the last run of the program.
 void reportLastCrash(QWidget *parent = nullptr);
 
+enum class AfterInterruptedUpdate {
+    GoOn,
+    // The program files changed under this process: the shell starts again from them.
+    StartAgain,
+    // After a box: an updater is at work in the folder (it starts the shell when it is
+    // done), or the folder cannot be made whole again.
+    End,
+};
+// Finishes or rolls back an update of the program files that a killed updater left, before
+// anything else reads them.
+AfterInterruptedUpdate takeUpInterruptedUpdate(QWidget *parent = nullptr);
+
+// Tells the user, once, that an update failed and is not tried again until the update
+// server offers another one.
+void reportFailedUpdate(QWidget *parent = nullptr);
+
 } // namespace StartupChecks

@@ -2,6 +2,7 @@
 #include "TempProgramFolder.h"
 #include "TestHttpServer.h"
 
+#include "app/FailedUpdate.h"
 #include "app/SelfUpdate.h"
 #include "platform/ProfileFile.h"
 
@@ -73,6 +74,8 @@ private slots:
     void check_data();
     void check();
     void existingFilesAreReplaced();
+    void failedOfferIsNotFetchedAgain_data();
+    void failedOfferIsNotFetchedAgain();
 
 private:
     QSslConfiguration m_systemTrust;
@@ -263,6 +266,52 @@ void TestSelfUpdate::existingFilesAreReplaced()
     QCOMPARE(folder.readFile(QStringLiteral("UpdateFile/palvenor.zip")), PackageBody);
     QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral("updateFile"))));
     QTRY_VERIFY(QFile::exists(folder.filePath(UpdaterMarker)));
+}
+
+void TestSelfUpdate::failedOfferIsNotFetchedAgain_data()
+{
+    QTest::addColumn<QString>("failedVersion");
+    QTest::addColumn<QString>("failedSha256");
+    QTest::addColumn<QString>("offeredSha256"); // "" or "match"
+    QTest::addColumn<bool>("fetched");
+
+    const QString sum = checksum(QStringLiteral("match"));
+    QTest::newRow("the offer that failed") << "3.0" << sum.toLower() << "match" << false;
+    QTest::newRow("the offer that failed, without SHA256") << "3.0" << "" << "" << false;
+    QTest::newRow("another version offered") << "2.95" << sum << "match" << true;
+    QTest::newRow("the same version with another package") << "3.0" << checksum(QStringLiteral("mismatch")) << "match"
+                                                           << true;
+    QTest::newRow("the same version, now with a SHA256") << "3.0" << "" << "match" << true;
+}
+
+// The updater remembered an offer it failed on: the shell does not fetch and start it again
+// until the server offers something else.
+void TestSelfUpdate::failedOfferIsNotFetchedAgain()
+{
+    QFETCH(QString, failedVersion);
+    QFETCH(QString, failedSha256);
+    QFETCH(QString, offeredSha256);
+    QFETCH(bool, fetched);
+
+    TempProgramFolder folder;
+    folder.writeFile(QStringLiteral("SYSTEMSET.INI"), QStringLiteral("[SERVER]\r\n版本号=2.9\r\n").toUtf8());
+    writeMarkerProgram(folder, QStringLiteral("PalvenMainUpdate"), UpdaterMarker);
+    FailedUpdate::remember({failedVersion, failedSha256, QStringLiteral("更新包与清单的校验值不符")});
+    QSslConfiguration::setDefaultConfiguration(TestHttpServer::trustingTestCa());
+    TestHttpServer http;
+    QVERIFY(http.listen());
+    const QString packageTarget = UpdatePath + QStringLiteral("palvenor.zip?123");
+    serveUpdate(http, QStringLiteral("ok"),
+                versionFile(QStringLiteral("palvenor.zip"), QStringLiteral("1"), QStringLiteral("3.0"), checksum(offeredSha256)),
+                packageTarget);
+
+    QCOMPARE(CheckSelfUpdate(http.origin() + UpdatePath), fetched);
+
+    QCOMPARE(http.requests().contains(packageTarget), fetched);
+    if (fetched)
+        QTRY_VERIFY(QFile::exists(folder.filePath(UpdaterMarker)));
+    else
+        QVERIFY(!QFile::exists(folder.filePath(UpdaterMarker)));
 }
 
 QTEST_GUILESS_MAIN(TestSelfUpdate)

@@ -10,6 +10,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -22,6 +23,7 @@ const QString LoginWindow = QStringLiteral("^登录$");
 const QString MainWindow = QStringLiteral("^企业管理软件");
 const QString ExitQuestion = QStringLiteral("^提示信息!$");
 const QString UpdaterWindow = QStringLiteral("^软件更新$");
+const QString FailedUpdateNotice = QStringLiteral("^提示信息$");
 const QString UpdatePath = QStringLiteral("/PalvenorUpgrade/");
 const QString Server = QStringLiteral("SERVER");
 const QString VersionKey = QStringLiteral("版本号");
@@ -52,6 +54,7 @@ class tst_E2eUpdate : public QObject
 private slots:
     void update_data();
     void update();
+    void shellTakesUpAKilledUpdate();
     void replacerSwapsTheNewerCopyAfterTheShellClosed();
 
 private:
@@ -143,7 +146,8 @@ void tst_E2eUpdate::update()
         QVERIFY(readFile(updaterLog).contains("已更新到版本 1.1"));
         return;
     }
-    // The updater says why in its window and its log, and the 1.0 set stays whole.
+    // The updater says why in its window and its log, the 1.0 set stays whole, and the
+    // updater starts the 1.0 shell again, which says once that the update failed.
     const QString updater = desktop.waitForWindow(UpdaterWindow, 120000);
     QVERIFY(!updater.isEmpty());
     shell.adopt(desktop.windowPid(updater));
@@ -152,7 +156,85 @@ void tst_E2eUpdate::update()
     QCOMPARE(systemSet.readString(Server, VersionKey), QStringLiteral("1.0"));
     QCOMPARE(readFile(shellFile), readFile(shellAt10));
     QVERIFY(!QFileInfo::exists(site.path() + QStringLiteral("/../escaped")));
-    QVERIFY(desktop.windows(LoginWindow).isEmpty());
+    const QString notice = desktop.waitForWindow(FailedUpdateNotice, 120000);
+    QVERIFY2(!notice.isEmpty(), qPrintable(shell.output()));
+    shell.adopt(desktop.windowPid(notice));
+    const QString shellLog = site.path() + QStringLiteral("/palvenor.log");
+    QVERIFY2(readFile(shellLog).contains("The update to version 1.1 failed"), readFile(shellLog).constData());
+    desktop.focus(notice);
+    desktop.key(QStringLiteral("Return"));
+    const QString login = desktop.waitForWindow(LoginWindow, 120000);
+    QVERIFY2(!login.isEmpty(), qPrintable(shell.output()));
+    QCOMPARE(http.requests().count(packageTarget), 1);
+
+    // The next start goes straight to the login: the same offer is not fetched again, and
+    // the notice is not repeated.
+    const qint64 firstShell = desktop.windowPid(login);
+    QVERIFY(requestWindowClose(display.name(), login));
+    QVERIFY(ShellProcess::waitUntilEnded(firstShell, 60000));
+    ShellProcess again(shellFile, display.environment());
+    QVERIFY(again.start());
+    QVERIFY2(!desktop.waitForWindow(LoginWindow, 120000).isEmpty(), qPrintable(again.output()));
+    QVERIFY(desktop.windows(FailedUpdateNotice).isEmpty());
+    QCOMPARE(http.requests().count(packageTarget), 1);
+    QCOMPARE(http.requests().count(UpdatePath + QStringLiteral("updatevert.ini?123")), 3);
+    QCOMPARE(readFile(shellFile), readFile(shellAt10));
+}
+
+// The updater is killed while it renames the new files into place; the next start of the
+// shell puts the old set back first, starts again from it, and the update is done anew.
+void tst_E2eUpdate::shellTakesUpAKilledUpdate()
+{
+    E2eSite site(DbBackend::Sqlite);
+    QVERIFY2(site.make(), qPrintable(site.errorText()));
+    const QString shellFile = site.program();
+    const QString shellAt10 = binary(QStringLiteral("tests/update-shell/palvenor"));
+    QVERIFY(QFile::remove(shellFile) && QFile::copy(shellAt10, shellFile));
+    ProfileFile(site.path() + QStringLiteral("/SYSTEMSET.INI")).writeString(Server, VersionKey, QStringLiteral("1.0"));
+    // 1.1: this build's shell between two new files, in the order they are put in place.
+    TestPackage package(QStringLiteral("1.1"));
+    package.addFile(QStringLiteral("Image/added.txt"), "added by 1.1");
+    package.addFile(QStringLiteral("palvenor"), readFile(binary(QStringLiteral("bin/palvenor"))), true);
+    package.addFile(QStringLiteral("zz-added.txt"), "added by 1.1 too");
+    QTemporaryDir published;
+    QVERIFY(package.write(published.filePath(QStringLiteral("palvenor.zip"))));
+    TestHttpServer http;
+    QVERIFY2(http.listen(PV_TEST_UPDATE_PORT), "the update test's port is taken");
+    http.addFile(UpdatePath + QStringLiteral("updatevert.ini?123"), offer(QStringLiteral("1.1")));
+    http.addFile(UpdatePath + QStringLiteral("palvenor.zip?123"), readFile(published.filePath(QStringLiteral("palvenor.zip"))));
+
+    XvfbDisplay display;
+    QVERIFY2(display.start(), qPrintable(display.errorText()));
+    const Desktop desktop(display.environment());
+    // The updater the shell starts inherits its test hook: killed after its journal, the
+    // three new files, and the renames of the first new file and the new shell.
+    QProcessEnvironment killing = display.environment();
+    killing.insert(QStringLiteral("PALVENMAINUPDATE_TEST_KILL_AFTER_STEP"), QStringLiteral("7"));
+    ShellProcess shell(shellFile, killing);
+    QVERIFY(shell.start());
+    QVERIFY2(ShellProcess::waitUntilEnded(shell.pid(), 120000), qPrintable(shell.output()));
+    const QString journal = site.path() + QStringLiteral("/PalvenMainUpdate.journal");
+    QTRY_VERIFY_WITH_TIMEOUT(readFile(site.path() + QStringLiteral("/PalvenMainUpdate.log")).contains("test hook: killed after step 7"),
+                             60000);
+    QVERIFY(QFileInfo::exists(journal));
+    QCOMPARE(readFile(shellFile), readFile(binary(QStringLiteral("bin/palvenor"))));
+    QVERIFY(!QFileInfo::exists(site.path() + QStringLiteral("/zz-added.txt")));
+
+    ShellProcess next(shellFile, display.environment());
+    QVERIFY(next.start());
+    const QString login = desktop.waitForWindow(LoginWindow, 120000);
+    QVERIFY2(!login.isEmpty(), qPrintable(next.output()));
+    next.adopt(desktop.windowPid(login));
+    QCOMPARE(readFile(shellFile), readFile(binary(QStringLiteral("bin/palvenor"))));
+    QCOMPARE(readFile(site.path() + QStringLiteral("/Image/added.txt")), QByteArray("added by 1.1"));
+    QCOMPARE(readFile(site.path() + QStringLiteral("/zz-added.txt")), QByteArray("added by 1.1 too"));
+    QCOMPARE(ProfileFile(site.path() + QStringLiteral("/SYSTEMSET.INI")).readString(Server, VersionKey), QStringLiteral("1.1"));
+    QVERIFY(!QFileInfo::exists(journal));
+    const QString shellLog = QString::fromUtf8(readFile(site.path() + QStringLiteral("/palvenor.log")));
+    QVERIFY2(shellLog.contains(QStringLiteral("the old set is back")), qPrintable(shellLog));
+    QDirIterator files(site.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext())
+        QVERIFY2(!files.next().contains(QStringLiteral(".pvupdate-")), qPrintable(files.filePath()));
 }
 
 // The module-file distribution left a newer copy of the shell under "image"; when the user

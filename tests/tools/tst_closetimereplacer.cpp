@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QString Replacer = QStringLiteral("pvupdatemain");
@@ -87,6 +89,11 @@ void TestCloseTimeReplacer::replace_data()
     QTest::newRow("no copy under image") << main << "no copy" << 0 << false;
     QTest::newRow("read-only main program") << main << "read-only" << 1 << false;
     QTest::newRow("name climbing out") << "../palvenor" << "" << 1 << false;
+    QTest::newRow("copy is a link") << main << "link" << 1 << false;
+    QTest::newRow("copy is a folder") << main << "folder" << 1 << false;
+    QTest::newRow("copy is a named pipe") << main << "fifo" << 1 << false;
+    QTest::newRow("copy written in the same minute") << main << "same minute" << 1 << false;
+    QTest::newRow("copy older than the program") << main << "older" << 1 << false;
 }
 
 void TestCloseTimeReplacer::replace()
@@ -102,6 +109,25 @@ void TestCloseTimeReplacer::replace()
     const QString copy = dir.filePath(QStringLiteral("Image/palvenor"));
     if (setup == QLatin1String("no copy"))
         QVERIFY(QFile::remove(copy));
+    QTemporaryDir outside;
+    if (setup == QLatin1String("link")) {
+        // A newer file elsewhere, reached through a link under "Image".
+        QVERIFY(QFile::rename(copy, outside.filePath(QStringLiteral("palvenor"))));
+        QVERIFY(QFile::link(outside.filePath(QStringLiteral("palvenor")), copy));
+    } else if (setup == QLatin1String("folder")) {
+        QVERIFY(QFile::remove(copy));
+        QVERIFY(QDir().mkpath(copy));
+    } else if (setup == QLatin1String("fifo")) {
+        QVERIFY(QFile::remove(copy));
+        QCOMPARE(::mkfifo(QFile::encodeName(copy).constData(), 0644), 0);
+    } else if (setup == QLatin1String("same minute") || setup == QLatin1String("older")) {
+        QFile copyFile(copy);
+        QVERIFY(copyFile.open(QIODevice::ReadWrite));
+        const QDateTime installedTime = QFileInfo(installed).lastModified();
+        const QDateTime sameMinute = installedTime.addSecs(-installedTime.time().second());
+        QVERIFY(copyFile.setFileTime(setup == QLatin1String("older") ? installedTime.addSecs(-3600) : sameMinute,
+                                     QFileDevice::FileModificationTime));
+    }
     QFileDevice::Permissions mode = InstalledMode;
     if (setup == QLatin1String("read-only")) {
         mode = QFileDevice::ReadOwner | QFileDevice::ExeOwner;
@@ -118,7 +144,9 @@ void TestCloseTimeReplacer::replace()
         QCOMPARE(QFileInfo(installed).lastModified(), QFileInfo(copy).lastModified());
         QCOMPARE(readFile(copy), QByteArray("newer copy"));
     }
-    QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("*.pvupdate-*")}, QDir::AllEntries | QDir::Hidden), QStringList());
+    QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("*.pvupdate-*"), QStringLiteral("PalvenMainUpdate.*")},
+                                        QDir::AllEntries | QDir::Hidden),
+             QStringList());
 }
 
 // Started while the shell's window closes: the program file is replaced once it ended.

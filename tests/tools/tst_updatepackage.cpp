@@ -4,6 +4,9 @@
 #include "UpdatePackage.h"
 
 #include <QCryptographicHash>
+
+#include <cerrno>
+#include <limits>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -32,6 +35,7 @@ private slots:
     void verify_data();
     void verify();
     void extractWritesModesAndRefusesChangedPackage();
+    void extractNamesAFullDisk();
     void notAnArchive();
 };
 
@@ -40,6 +44,7 @@ void TestUpdatePackage::verify_data()
     QTest::addColumn<QString>("change");
     QTest::addColumn<QString>("refusal"); // empty: accepted
 
+    const QString siteFile = QStringLiteral("本站点自己的设置或数据文件");
     QTest::newRow("sound package") << "" << "";
     QTest::newRow("folder entries and dot components") << "folders" << "";
     QTest::newRow("backslash names are relative too") << "backslash" << "";
@@ -56,6 +61,17 @@ void TestUpdatePackage::verify_data()
     QTest::newRow("manifest line that is no entry") << "garbled" << "无法识别";
     QTest::newRow("manifest path with a control character") << "control" << "无法识别";
     QTest::newRow("two entries differing in case") << "case twins" << "两次含有";
+    QTest::newRow("entry name with a tab") << "entry control" << "控制字符";
+    QTest::newRow("entry name with DEL") << "entry DEL" << "控制字符";
+    QTest::newRow("SYSTEMSET.INI in other case") << "site:systemset.ini" << siteFile;
+    QTest::newRow("TiShi.INI") << "site:TiShi.INI" << siteFile;
+    QTest::newRow("linkd.ini in a sub-folder") << "site:etc/LINKD.INI" << siteFile;
+    QTest::newRow("pvupdate.INI") << "site:pvupdate.ini" << siteFile;
+    QTest::newRow("the shell's log") << "site:palvenor.log" << siteFile;
+    QTest::newRow("the shell's rotated log") << "site:palvenor.log.1" << siteFile;
+    QTest::newRow("the updater's journal") << "site:PalvenMainUpdate.journal" << siteFile;
+    QTest::newRow("a file named like a log, in a sub-folder") << "site:db\\palvenor.LOG" << siteFile;
+    QTest::newRow("files larger than the free space") << "no space" << "磁盘空间不足";
 }
 
 void TestUpdatePackage::verify()
@@ -96,14 +112,22 @@ void TestUpdatePackage::verify()
         package.setManifestText(package.manifestText().replace("\n", "\r\r\n"));
     } else if (change == QLatin1String("case twins")) {
         package.addFile(QStringLiteral("PALVENOR"), "twin");
+    } else if (change == QLatin1String("entry control")) {
+        package.addRawEntry({QStringLiteral("Image/tab\there.png"), "tab"});
+    } else if (change == QLatin1String("entry DEL")) {
+        package.addRawEntry({QStringLiteral("del\x7f.so"), "del"});
+    } else if (change.startsWith(QLatin1String("site:"))) {
+        package.addFile(change.mid(5), "site's own");
     }
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("palvenor.zip"));
     QString error;
     QVERIFY2(package.write(path, &error), qPrintable(error));
+    // The two files of the package take 20 bytes.
+    const qint64 spaceAvailable = change == QLatin1String("no space") ? 19 : std::numeric_limits<qint64>::max();
 
     try {
-        const PackageManifest manifest = UpdatePackage(path).verify();
+        const PackageManifest manifest = UpdatePackage(path).verify(spaceAvailable);
         QVERIFY2(refusal.isEmpty(), "the package was accepted");
         QCOMPARE(manifest.version, QStringLiteral("1.1"));
         QVERIFY(manifest.files.contains(QStringLiteral("Image/flow/step.png")));
@@ -136,6 +160,25 @@ void TestUpdatePackage::extractWritesModesAndRefusesChangedPackage()
     swapped.addFile(QStringLiteral("Image/flow/step.png"), "new picture");
     QVERIFY(swapped.write(path));
     QVERIFY_THROWS_EXCEPTION(UpdateError, package.extract(manifest, destination));
+}
+
+// A disk that fills up while the new files are written: the system's reason, not "Unknown error".
+void TestUpdatePackage::extractNamesAFullDisk()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("palvenor.zip"));
+    TestPackage package(QStringLiteral("1.1"));
+    package.addFile(QStringLiteral("palvenor"), QByteArray(200 * 1024, 'x'), true);
+    QVERIFY(package.write(path));
+    const UpdatePackage update(path);
+    const PackageManifest manifest = update.verify();
+
+    try {
+        update.extract(manifest, [](const QString &) { return QStringLiteral("/dev/full"); });
+        QFAIL("writing to a full disk succeeded");
+    } catch (const UpdateError &refused) {
+        QVERIFY2(refused.message().contains(qt_error_string(ENOSPC)), qPrintable(refused.message()));
+    }
 }
 
 void TestUpdatePackage::notAnArchive()

@@ -10,8 +10,9 @@ if(TARGET pv_updater AND TARGET pv_testsupport)
         LIBS pv_updater pv_testpackage)
 endif()
 if(TARGET PalvenMainUpdate AND TARGET pv_testpackage)
-    pv_add_qtest(NAME tst_updater SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_updater.cpp
-        LIBS pv_testpackage pv_testsupport)
+    # The updater is run and killed some eighty times: longer than the default under the sanitizers.
+    pv_add_qtest(NAME tst_updater TIMEOUT 400 SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_updater.cpp
+        LIBS pv_app pv_testpackage pv_testsupport)
     add_dependencies(tst_updater PalvenMainUpdate)
 endif()
 if(TARGET pvupdatemain AND TARGET pv_testsupport)

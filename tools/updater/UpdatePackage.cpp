@@ -2,8 +2,11 @@
 
 #include "UpdateError.h"
 
+#include "platform/SiteFiles.h"
+
 #include <QCryptographicHash>
 #include <QFile>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -52,6 +55,15 @@ QString rawName(archive_entry *entry)
     if (const char *native = archive_entry_pathname(entry))
         return QString::fromLocal8Bit(native);
     return {};
+}
+
+// A name as the log and the window can show it: control characters as \uXXXX.
+QString printable(const QString &name)
+{
+    QString text;
+    for (const QChar c : name)
+        text += SiteFiles::isControlCharacter(c) ? QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0')) : QString(c);
+    return text;
 }
 
 enum class EntryKind { File, Folder };
@@ -130,14 +142,20 @@ QString UpdatePackage::entryPath(const QString &name)
         throw UpdateError(QStringLiteral("更新包中的 %1 指向程序文件夹之外，不能安装").arg(name));
     if (components.isEmpty())
         throw UpdateError(QStringLiteral("更新包中有一个没有名称的条目"));
-    return components.join(QLatin1Char('/'));
+    const QString path = components.join(QLatin1Char('/'));
+    if (SiteFiles::hasControlCharacter(path))
+        throw UpdateError(QStringLiteral("更新包中的条目 %1 的名称含有控制字符，不能安装").arg(printable(path)));
+    if (SiteFiles::isSiteFile(path))
+        throw UpdateError(QStringLiteral("更新包中的 %1 会替换本站点自己的设置或数据文件，不能安装").arg(path));
+    return path;
 }
 
-PackageManifest UpdatePackage::verify() const
+PackageManifest UpdatePackage::verify(qint64 spaceAvailable) const
 {
     QMap<QString, QByteArray> hashes;
     QByteArray manifestText;
     bool hasManifest = false;
+    qint64 unpackedSize = 0;
     forEachEntry(m_archivePath, [&](archive *handle, archive_entry *, const QString &path, EntryKind kind) {
         if (kind == EntryKind::Folder)
             return;
@@ -150,7 +168,13 @@ PackageManifest UpdatePackage::verify() const
             });
             return;
         }
-        hashes.insert(path, readData(handle, [](const char *, qsizetype) {}));
+        hashes.insert(path, readData(handle, [&](const char *, qsizetype size) {
+            // Counted as it is read, so that a package far larger than the disk is not read to its end.
+            unpackedSize += size;
+            if (unpackedSize > spaceAvailable)
+                throw UpdateError(QStringLiteral("磁盘空间不足：更新包的文件超过程序文件夹所在磁盘的可用空间（%1）")
+                                      .arg(QLocale::c().formattedDataSize(spaceAvailable)));
+        }));
     });
     if (!hasManifest)
         throw UpdateError(QStringLiteral("更新包中没有清单 %1").arg(PackageManifest::fileName()));

@@ -37,7 +37,7 @@ void UpdaterWindow::showProgress(int percent, const QString &text)
 void UpdaterWindow::showOutcome(const UpdateRun::Outcome &outcome)
 {
     m_status->setText(outcome.message);
-    if (outcome.updated && outcome.restarted) {
+    if ((outcome.updated || outcome.current) && outcome.restarted) {
         m_progress->setValue(100);
         close();
         return;

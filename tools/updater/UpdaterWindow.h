@@ -10,7 +10,7 @@ class QPushButton;
 
 // The updater's small window: what it is doing, a progress bar, and at the end either
 // nothing (it closes once the shell has been started again) or the failure in plain
-// words with a button to close it.
+// words with a button to close it (the shell is started again beside it).
 class UpdaterWindow : public QWidget
 {
     Q_OBJECT

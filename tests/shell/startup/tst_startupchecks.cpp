@@ -1,5 +1,7 @@
 #include "shell/StartupChecks.h"
 
+#include "app/FailedUpdate.h"
+#include "app/UpdateLock.h"
 #include "platform/CrashTrace.h"
 #include "platform/ProgramFolder.h"
 #include "platform/ShellLog.h"
@@ -21,6 +23,8 @@
 #include <unistd.h>
 
 #include <csignal>
+
+Q_DECLARE_METATYPE(StartupChecks::AfterInterruptedUpdate)
 
 namespace {
 
@@ -50,6 +54,9 @@ private slots:
     void pluginCrashIsTracedAndReportedOnce_data();
     void pluginCrashIsTracedAndReportedOnce();
     void crashInModuleWindowNamesTheActiveTab();
+    void interruptedUpdate_data();
+    void interruptedUpdate();
+    void failedUpdateIsReportedOnce();
 };
 
 void tst_StartupChecks::programFolderCheck_data()
@@ -209,6 +216,102 @@ void tst_StartupChecks::crashInModuleWindowNamesTheActiveTab()
     QCOMPARE(messages.texts(), QStringList{QStringLiteral("上次运行时，模块“崩溃窗口”（Crashform.dll）导致系统异常退出！")});
     QCOMPARE(messages.last().caption, CrashCaption);
     QVERIFY(!QFile::exists(folder.filePath(QLatin1String(CrashTrace::MarkerFileName))));
+}
+
+void tst_StartupChecks::interruptedUpdate_data()
+{
+    QTest::addColumn<QByteArray>("journal"); // empty: none
+    QTest::addColumn<bool>("lockHeld");
+    QTest::addColumn<StartupChecks::AfterInterruptedUpdate>("next");
+    QTest::addColumn<QByteArray>("shell"); // the program file afterwards
+    QTest::addColumn<QString>("box");      // the beginning of its text; empty: no box
+
+    const QByteArray head = "palvenor-update-journal 1\n";
+    using Next = StartupChecks::AfterInterruptedUpdate;
+    QTest::newRow("nothing to take up") << QByteArray() << false << Next::GoOn << QByteArray("old") << "";
+    QTest::newRow("cut off while renaming: the old set is put back")
+        << head + "state replacing\nreplace kept palvenor\nreplace new Addins/new.so\nfolder Addins\n" << false
+        << Next::StartAgain << QByteArray("old") << "";
+    QTest::newRow("cut off once the new set was complete: it is finished")
+        << head + "state complete\nreplace kept palvenor\nreplace new Addins/new.so\nfolder Addins\n" << false
+        << Next::StartAgain << QByteArray("new") << "";
+    QTest::newRow("an updater at work") << head + "state replacing\nreplace kept palvenor\n" << true << Next::End
+                                        << QByteArray("new") << "系统正在更新程序文件";
+    QTest::newRow("a journal naming a file outside the folder")
+        << head + "state replacing\nreplace new ../outside\n" << false << Next::End << QByteArray("new") << "上次更新中断";
+    QTest::newRow("a journal naming the site's settings")
+        << head + "state replacing\nreplace new SYSTEMSET.INI\n" << false << Next::End << QByteArray("new") << "上次更新中断";
+}
+
+// The shell's first step: a journal left by a killed updater is finished or rolled back
+// before anything reads the program files; the folder of an updater at work is left alone.
+void tst_StartupChecks::interruptedUpdate()
+{
+    QFETCH(QByteArray, journal);
+    QFETCH(bool, lockHeld);
+    QFETCH(StartupChecks::AfterInterruptedUpdate, next);
+    QFETCH(QByteArray, shell);
+    QFETCH(QString, box);
+
+    TempProgramFolder folder;
+    QVERIFY(QDir().mkdir(folder.filePath(QStringLiteral("program"))));
+    ProgramFolder::setPath(folder.filePath(QStringLiteral("program")));
+    folder.writeFile(QStringLiteral("outside"), "not the updater's");
+    folder.writeFile(QStringLiteral("program/SYSTEMSET.INI"), "[SERVER]\r\n版本号=1.0\r\n");
+    // The state of the journal's rows: the new shell renamed into place, its old copy kept,
+    // the new plug-in in its new folder.
+    if (journal.isEmpty()) {
+        folder.writeFile(QStringLiteral("program/palvenor"), "old");
+    } else {
+        folder.writeFile(QStringLiteral("program/palvenor"), "new");
+        folder.writeFile(QStringLiteral("program/palvenor.pvupdate-old"), "old");
+        folder.writeFile(QStringLiteral("program/Addins/new.so"), "new plug-in");
+        folder.writeFile(QStringLiteral("program/PalvenMainUpdate.journal"), journal);
+    }
+    UpdateLock updaterAtWork;
+    if (lockHeld)
+        QVERIFY(updaterAtWork.acquire(0));
+
+    MessageRecorder messages;
+    QCOMPARE(StartupChecks::takeUpInterruptedUpdate(), next);
+
+    QCOMPARE(folder.readFile(QStringLiteral("program/palvenor")), shell);
+    QCOMPARE(folder.readFile(QStringLiteral("outside")), QByteArray("not the updater's"));
+    QCOMPARE(folder.readFile(QStringLiteral("program/SYSTEMSET.INI")), QByteArray("[SERVER]\r\n版本号=1.0\r\n"));
+    QCOMPARE(messages.count(), box.isEmpty() ? 0 : 1);
+    if (!box.isEmpty()) {
+        QVERIFY2(messages.last().text.startsWith(box), qPrintable(messages.last().text));
+        QCOMPARE(messages.last().caption, QStringLiteral("提示信息"));
+        return;
+    }
+    const QStringList left = QDir(folder.filePath(QStringLiteral("program"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    QCOMPARE(left, shell == "new" ? QStringList({QStringLiteral("Addins"), QStringLiteral("palvenor"), QStringLiteral("SYSTEMSET.INI")})
+                                  : QStringList({QStringLiteral("palvenor"), QStringLiteral("SYSTEMSET.INI")}));
+}
+
+void tst_StartupChecks::failedUpdateIsReportedOnce()
+{
+    TempProgramFolder folder;
+    QVERIFY(folder.isValid());
+    MessageRecorder messages;
+    StartupChecks::reportFailedUpdate();
+    QCOMPARE(messages.count(), 0);
+
+    FailedUpdate::remember({QStringLiteral("1.1"), QStringLiteral("AB12"), QStringLiteral("更新包中的 a 与清单的校验值不符\n")});
+    StartupChecks::reportFailedUpdate();
+    QCOMPARE(messages.count(), 1);
+    QCOMPARE(messages.last().text, QStringLiteral("更新到版本 1.1 没有成功，程序仍是原来的版本。\n原因：更新包中的 a 与清单的校验值不符\n"
+                                                  "在更新服务器提供新的更新之前，不再尝试这个版本。"));
+    QCOMPARE(messages.last().caption, QStringLiteral("提示信息"));
+    QCOMPARE(messages.last().icon, MessageIcon::Warning);
+
+    // Once: the next start says nothing more, and the offer stays refused.
+    StartupChecks::reportFailedUpdate();
+    QCOMPARE(messages.count(), 1);
+    const std::optional<FailedUpdate::Record> record = FailedUpdate::read();
+    QVERIFY(record);
+    QCOMPARE(record->sha256, QStringLiteral("ab12"));
+    QVERIFY(record->reported);
 }
 
 QTEST_MAIN(tst_StartupChecks)
