@@ -20,7 +20,7 @@ struct LoginContext
     QString connectionString; // the ADO connection string from the link server, passed to every plug-in
     // Where the site's read-only login for the task counts is asked for (SYSTEMSET.INI
     // SECURITY/ReadOnlyRequestCode); none: the counts use connectionString.
-    std::optional<LinkAddress> readOnlyLink;
+    std::optional<LinkAddress> readOnlyLink = std::nullopt;
 
     // Where this user's task counts run, under a name that shows the user and the purpose.
     CountConnection countConnection() const;

@@ -14,32 +14,18 @@
 
 namespace {
 
-#define PV_LIBPQ_FUNCTIONS(F)                                                                                          \
-    F(PQsocket)                                                                                                        \
-    F(PQgetCancel)                                                                                                     \
-    F(PQfreeCancel)                                                                                                    \
-    F(PQcancel)                                                                                                        \
-    F(PQconsumeInput)                                                                                                  \
-    F(PQstatus)                                                                                                        \
-    F(PQerrorMessage)                                                                                                  \
-    F(PQexec)                                                                                                          \
-    F(PQprepare)                                                                                                       \
-    F(PQdescribePrepared)                                                                                              \
-    F(PQexecPrepared)                                                                                                  \
-    F(PQresultStatus)                                                                                                  \
-    F(PQresultErrorMessage)                                                                                            \
-    F(PQclear)                                                                                                         \
-    F(PQnfields)                                                                                                       \
-    F(PQfname)                                                                                                         \
-    F(PQntuples)                                                                                                       \
-    F(PQgetvalue)                                                                                                      \
-    F(PQgetisnull)
+// The libpq functions used here, resolved by name (an X-macro, so that each is named once).
+#define PV_LIBPQ_FUNCTIONS(F)                                                                                      \
+    F(PQsocket) F(PQgetCancel) F(PQfreeCancel) F(PQcancel) F(PQconsumeInput) F(PQstatus) F(PQerrorMessage)         \
+    F(PQexec) F(PQprepare) F(PQdescribePrepared) F(PQexecPrepared) F(PQresultStatus) F(PQresultErrorMessage)      \
+    F(PQclear) F(PQnfields) F(PQfname) F(PQntuples) F(PQgetvalue) F(PQgetisnull)
 
 struct Libpq
 {
 #define PV_DECLARE_FUNCTION(name) decltype(&::name) name = nullptr;
     PV_LIBPQ_FUNCTIONS(PV_DECLARE_FUNCTION)
 #undef PV_DECLARE_FUNCTION
+    bool complete = false;
 };
 
 Libpq load()
@@ -49,7 +35,10 @@ Libpq load()
     void *library = dlopen("libpq.so.5", RTLD_NOW | RTLD_NOLOAD);
     if (!library)
         return functions;
-#define PV_RESOLVE_FUNCTION(name) functions.name = reinterpret_cast<decltype(&::name)>(dlsym(library, #name));
+    functions.complete = true;
+#define PV_RESOLVE_FUNCTION(name)                                                                                  \
+    functions.name = reinterpret_cast<decltype(&::name)>(dlsym(library, #name));                                   \
+    functions.complete = functions.complete && functions.name;
     PV_LIBPQ_FUNCTIONS(PV_RESOLVE_FUNCTION)
 #undef PV_RESOLVE_FUNCTION
     return functions;
@@ -59,7 +48,7 @@ Libpq load()
 const Libpq &libpq()
 {
     static const Libpq functions = load();
-    if (!functions.PQgetisnull) // the last one: all or nothing were found
+    if (!functions.complete)
         throw DbError(QStringLiteral("The functions of the PostgreSQL client library libpq.so.5 cannot be found."));
     return functions;
 }

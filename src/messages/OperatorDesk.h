@@ -21,9 +21,10 @@ class WarningCounter;
 
 // The logged-in user's dashboard, "我的桌面": task tiles with the number of items waiting
 // in each module, the day's messages, the yearly sales chart and the chart frame. The
-// tiles appear at once; their counts come from a worker with its own read-only connection
-// as each statement finishes, so a slow statement never blocks the desk. Tiles and
-// messages are refreshed every five minutes.
+// tiles appear at once; their counts come from a worker (WarningCounter: a connection of
+// its own for each refresh, statements read-only and stopped after five seconds) as each
+// statement finishes, so a slow statement never blocks the desk. Tiles and messages are
+// refreshed every five minutes.
 class TfrmOperatorDesk : public QWidget
 {
     Q_OBJECT

@@ -279,6 +279,14 @@ void TestOperatorDesk::failingStatements_data()
     for (const auto &[b, backend] : TestDatabase::backends()) {
         QTest::addRow("%s no count column", b) << backend << "select count(*) as total from sy_msg" << 1;
         QTest::addRow("%s writes", b) << backend << "insert into sy_set (SetID, MsgWar) values (7, 0)" << 1;
+        QTest::addRow("%s writes after its own commit", b)
+            << backend << "select 1 as count; COMMIT; INSERT INTO sy_set (SetID, MsgWar) values (7, 0)" << 1;
+        QTest::addRow("%s runs on: stopped by the time limit", b)
+            << backend
+            << (backend == DbBackend::Postgres
+                    ? "set statement_timeout = 0; select 1 as count from pg_sleep(30)"
+                    : "with recursive n(x) as (select 1 union all select x + 1 from n) select count(*) as count from n")
+            << 1;
         QTest::addRow("%s update word: not run", b) << backend << "select count(*) as count from sy_msg where lastupdate is null" << 0;
         QTest::addRow("%s too short: not run", b) << backend << "select 9   " << 0;
     }
