@@ -45,8 +45,8 @@ public:
     const LoginContext &login() const override { return m_login; }
     Database &database() override { return m_db; }
     MemTable &CDS1() override { return m_catalogue; }
-    void InitDllEvt(const LaunchValues &) override {}
-    void CallDllForm(const LaunchValues &) override {}
+    bool InitDllEvt(const LaunchValues &) override { return true; }
+    bool CallDllForm(const LaunchValues &) override { return true; }
     void ChgForm(const QString &, const QString &) override {}
 
 private:

@@ -443,10 +443,10 @@ bool TfrmFlowDeskMain::OpenFlowDesigner(const QString &groupId)
     }
     if (library.status != PluginLoadStatus::Loaded) {
         qCWarning(lcDesks).noquote() << "The flow designer cannot be loaded:" << library.reason;
-        const QString cause = library.status == PluginLoadStatus::WrongKind
-            ? u'\n' + PluginLoader::wrongKindText(library, PV_PLUGIN_KIND_FLOW_DESIGNER)
-            : QString();
-        MessageBoxes::show(this, QStringLiteral("找不到Vennick.dll") + cause, QString(), MessageIcon::None);
+        MessageBoxes::show(this,
+                           QStringLiteral("找不到Vennick.dll")
+                               + PluginLoader::wrongKindLine(library, PV_PLUGIN_KIND_FLOW_DESIGNER),
+                           QString(), MessageIcon::None);
         return false;
     }
     // The loader has checked that the library declares the designer's entry (or declares

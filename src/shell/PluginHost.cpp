@@ -212,11 +212,11 @@ PluginHost::LaunchResult PluginHost::launch(const LaunchValues &values, const La
     if (loaded.status == PluginLoadStatus::MissingExport)
         return LaunchResult::NoEntryPoint;
     if (loaded.status != PluginLoadStatus::Loaded) {
-        const bool wrongKind = loaded.status == PluginLoadStatus::WrongKind;
-        const QString cause = wrongKind ? u'\n' + PluginLoader::wrongKindText(loaded, PV_PLUGIN_KIND_MODULE) : QString();
-        MessageBoxes::show(messageParent(), QStringLiteral("打不开文件") + values.formFile + QStringLiteral("！") + cause,
+        MessageBoxes::show(messageParent(),
+                           QStringLiteral("打不开文件") + values.formFile + QStringLiteral("！")
+                               + PluginLoader::wrongKindLine(loaded, PV_PLUGIN_KIND_MODULE),
                            QStringLiteral("错误"), MessageIcon::Error);
-        return wrongKind ? LaunchResult::WrongKind : LaunchResult::NotLoaded;
+        return loaded.status == PluginLoadStatus::WrongKind ? LaunchResult::WrongKind : LaunchResult::NotLoaded;
     }
 
     // The texts live until GetDllForm returns, as the interface promises.

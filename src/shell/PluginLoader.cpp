@@ -145,9 +145,11 @@ PluginLoadResult PluginLoader::loadResolved(const QString &fileName, uint32_t ex
     return result;
 }
 
-QString PluginLoader::wrongKindText(const PluginLoadResult &result, uint32_t expectedKind)
+QString PluginLoader::wrongKindLine(const PluginLoadResult &result, uint32_t expectedKind)
 {
-    return QStringLiteral("该文件是%1，不是%2。").arg(kindText(result.kind), kindText(expectedKind));
+    if (result.status != PluginLoadStatus::WrongKind)
+        return {};
+    return QStringLiteral("\n该文件是%1，不是%2。").arg(kindText(result.kind), kindText(expectedKind));
 }
 
 PluginLoadResult PluginLoader::record(const QString &fileName, PluginLoadResult result)

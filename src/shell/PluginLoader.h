@@ -52,9 +52,9 @@ public:
     // Whether load() would find a file for the name (the home page is offered only then);
     // false, never an exception, for a name that leaves the program folder.
     static bool libraryExists(const QString &fileName);
-    // Why a WrongKind library cannot be used, for the user:
-    // "该文件是流程设计器，不是模块插件。"
-    static QString wrongKindText(const PluginLoadResult &result, uint32_t expectedKind);
+    // For the user, the line that tells why a WrongKind library cannot be used
+    // ("\n该文件是流程设计器，不是模块插件。"); empty for any other result.
+    static QString wrongKindLine(const PluginLoadResult &result, uint32_t expectedKind);
 
 private:
     PluginLoadResult loadResolved(const QString &fileName, uint32_t expectedKind);

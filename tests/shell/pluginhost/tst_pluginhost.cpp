@@ -476,9 +476,9 @@ void tst_PluginHost::libraryThatCannotBeOpened()
         // Never called with arguments it does not take.
         if (wrongKind)
             QCOMPARE(RecorderProbe(loaded->path).callCount(), 0);
-        const QString cause = wrongKind ? u'\n' + PluginLoader::wrongKindText(*loaded, PV_PLUGIN_KIND_MODULE) : QString();
         QCOMPARE(m_messages->count(), 1);
-        QCOMPARE(m_messages->last().text, QStringLiteral("打不开文件") + fileName + QStringLiteral("！") + cause);
+        QCOMPARE(m_messages->last().text, QStringLiteral("打不开文件") + fileName + QStringLiteral("！")
+                                               + PluginLoader::wrongKindLine(*loaded, PV_PLUGIN_KIND_MODULE));
         QCOMPARE(m_messages->last().caption, QStringLiteral("错误"));
         QCOMPARE(m_messages->last().icon, MessageIcon::Error);
         QCOMPARE(m_messages->last().buttons, MessageButtons::Ok);
