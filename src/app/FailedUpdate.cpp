@@ -27,8 +27,10 @@ QString filePath()
 std::optional<Record> read()
 {
     const ProfileFile file(filePath());
-    Record record{file.readString(Section, QStringLiteral("version")), file.readString(Section, QStringLiteral("sha256")),
-                  file.readString(Section, QStringLiteral("reason")), file.readBool(Section, QStringLiteral("reported"), false)};
+    Record record{file.readString(Section, QStringLiteral("version")),
+                  file.readString(Section, QStringLiteral("sha256")),
+                  file.readString(Section, QStringLiteral("reason")),
+                  file.readBool(Section, QStringLiteral("reported"), false)};
     if (record.version.isEmpty())
         return std::nullopt;
     return record;
@@ -38,10 +40,11 @@ void remember(const Record &record)
 {
     QString reason = record.reason.left(MaxReasonLength);
     std::replace_if(reason.begin(), reason.end(), SiteFiles::isControlCharacter, QLatin1Char(' '));
+    const QString reported = record.reported ? QStringLiteral("1") : QStringLiteral("0");
     ProfileFile(filePath()).writeValues({{Section, QStringLiteral("version"), record.version.trimmed()},
                                          {Section, QStringLiteral("sha256"), record.sha256.trimmed().toLower()},
                                          {Section, QStringLiteral("reason"), reason},
-                                         {Section, QStringLiteral("reported"), record.reported ? QStringLiteral("1") : QStringLiteral("0")}});
+                                         {Section, QStringLiteral("reported"), reported}});
 }
 
 void forget()

@@ -147,7 +147,8 @@ void FileSetReplacement::begin()
         putBackUnjournaledLeftovers(target);
         item.keptOld = present(target);
         QStringList chain;
-        for (QString folder = QFileInfo(target).absolutePath(); !present(folder); folder = QFileInfo(folder).absolutePath())
+        for (QString folder = QFileInfo(target).absolutePath(); !present(folder);
+             folder = QFileInfo(folder).absolutePath())
             chain.prepend(folder.mid(m_folder.size() + 1));
         for (const QString &folder : std::as_const(chain)) {
             if (!missingFolders.contains(folder))
@@ -251,7 +252,8 @@ bool FileSetReplacement::rollBack()
             && m_journal.previousVersion != m_journal.version)
             SystemSettings::setInstalledVersion(m_journal.previousVersion);
     } catch (const AppError &error) {
-        qCCritical(lcUpdate).noquote() << "Cannot put back the version" << m_journal.previousVersion << ":" << error.message();
+        qCCritical(lcUpdate).noquote() << "Cannot put back the version" << m_journal.previousVersion << ":"
+                                       << error.message();
         whole = false;
     }
     for (auto it = m_journal.madeFolders.crbegin(); it != m_journal.madeFolders.crend(); ++it)
