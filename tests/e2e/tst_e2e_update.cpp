@@ -1,10 +1,8 @@
-#include "Desktop.h"
+#include "E2eSession.h"
 #include "E2eSite.h"
-#include "ShellProcess.h"
 #include "TestHttpServer.h"
 #include "TestPackage.h"
 #include "WindowManager.h"
-#include "XvfbDisplay.h"
 
 #include "platform/ProfileFile.h"
 
@@ -18,8 +16,6 @@
 
 namespace {
 
-const QString LoginWindow = QStringLiteral("^登录$");
-const QString MainWindow = QStringLiteral("^企业管理软件");
 const QString ExitQuestion = QStringLiteral("^提示信息!$");
 const QString UpdaterWindow = QStringLiteral("^软件更新$");
 const QString UpdatePath = QStringLiteral("/PalvenorUpgrade/");
@@ -120,11 +116,11 @@ void tst_E2eUpdate::update()
     const QString packageTarget = UpdatePath + QStringLiteral("palvenor.zip?123");
     http.addFile(packageTarget, readFile(published.filePath(QStringLiteral("palvenor.zip"))));
 
-    XvfbDisplay display;
-    QVERIFY2(display.start(), qPrintable(display.errorText()));
-    const Desktop desktop(display.environment());
-    ShellProcess shell(shellFile, display.environment());
-    QVERIFY(shell.start());
+    E2eSession session;
+    QVERIFY2(session.start(), qPrintable(session.errorText()));
+    QVERIFY2(session.startShell(shellFile), qPrintable(session.errorText()));
+    ShellProcess &shell = session.shell();
+    const Desktop &desktop = session.desktop();
     // The shell at 1.0 downloads the package, starts the updater and ends.
     QVERIFY2(ShellProcess::waitUntilEnded(shell.pid(), 120000), qPrintable(shell.output()));
     QCOMPARE(shell.waitForExit(5000), 0);
@@ -134,9 +130,9 @@ void tst_E2eUpdate::update()
     const QString updaterLog = site.path() + QStringLiteral("/PalvenMainUpdate.log");
     if (fault.isEmpty()) {
         // The updater put 1.1 in place and started the shell, which now starts as usual.
-        const QString login = desktop.waitForWindow(LoginWindow, 120000);
+        const QString login = desktop.waitForWindow(E2eSession::LoginWindow, 120000);
         QVERIFY2(!login.isEmpty(), qPrintable(QString::fromUtf8(readFile(updaterLog)) + shell.output()));
-        shell.adopt(desktop.windowPid(login));
+        session.adoptShell(desktop.windowPid(login));
         QCOMPARE(systemSet.readString(Server, VersionKey), QStringLiteral("1.1"));
         QCOMPARE(readFile(shellFile), readFile(binary(QStringLiteral("bin/palvenor"))));
         QVERIFY(!QFileInfo::exists(site.path() + QStringLiteral("/updateFile/palvenor.zip")));
@@ -146,13 +142,13 @@ void tst_E2eUpdate::update()
     // The updater says why in its window and its log, and the 1.0 set stays whole.
     const QString updater = desktop.waitForWindow(UpdaterWindow, 120000);
     QVERIFY(!updater.isEmpty());
-    shell.adopt(desktop.windowPid(updater));
+    session.adoptShell(desktop.windowPid(updater));
     QTRY_VERIFY_WITH_TIMEOUT(readFile(updaterLog).contains("程序文件保持原样"), 120000);
     QVERIFY2(QString::fromUtf8(readFile(updaterLog)).contains(reason), readFile(updaterLog).constData());
     QCOMPARE(systemSet.readString(Server, VersionKey), QStringLiteral("1.0"));
     QCOMPARE(readFile(shellFile), readFile(shellAt10));
     QVERIFY(!QFileInfo::exists(site.path() + QStringLiteral("/../escaped")));
-    QVERIFY(desktop.windows(LoginWindow).isEmpty());
+    QVERIFY(desktop.windows(E2eSession::LoginWindow).isEmpty());
 }
 
 // The module-file distribution left a newer copy of the shell under "image"; when the user
@@ -173,33 +169,25 @@ void tst_E2eUpdate::replacerSwapsTheNewerCopyAfterTheShellClosed()
     QVERIFY(pvupdate.open(QIODevice::WriteOnly) && pvupdate.write("[SERVER]\r\nmain=palvenor\r\n") > 0);
     pvupdate.close();
 
-    XvfbDisplay display;
-    QVERIFY2(display.start(), qPrintable(display.errorText()));
-    const Desktop desktop(display.environment());
-    ShellProcess shell(shellFile, display.environment());
-    QVERIFY(shell.start());
-    const QString login = desktop.waitForWindow(LoginWindow, 120000);
-    QVERIFY2(!login.isEmpty(), qPrintable(shell.output()));
-    desktop.focus(login);
-    desktop.type(QStringLiteral("LIXM"));
-    desktop.key(QStringLiteral("Return"));
-    desktop.type(QStringLiteral("Li@123"));
-    desktop.key(QStringLiteral("Return"));
-    const QString mainWindow = desktop.waitForWindow(MainWindow, 120000);
-    QVERIFY2(!mainWindow.isEmpty(), qPrintable(shell.output()));
+    E2eSession session;
+    QVERIFY2(session.start(), qPrintable(session.errorText()));
+    QVERIFY2(session.startLoggedIn(shellFile, QStringLiteral("LIXM"), QStringLiteral("Li@123")),
+             qPrintable(session.errorText()));
+    const Desktop &desktop = session.desktop();
+    const QString mainWindow = session.waitForMainWindow();
     QCOMPARE(readFile(shellFile) == newer, false);
 
-    QVERIFY(requestWindowClose(display.name(), mainWindow));
+    QVERIFY(requestWindowClose(session.display().name(), mainWindow));
     const QString question = desktop.waitForWindow(ExitQuestion);
     QVERIFY(!question.isEmpty());
     desktop.focus(question);
     desktop.key(QStringLiteral("y"));
-    QVERIFY(ShellProcess::waitUntilEnded(shell.pid(), 60000));
+    QVERIFY(ShellProcess::waitUntilEnded(session.shell().pid(), 60000));
 
     QTRY_VERIFY_WITH_TIMEOUT(readFile(shellFile) == newer, 60000);
     QVERIFY(QFileInfo(shellFile).isExecutable());
     QCOMPARE(readFile(copy), newer);
-    QVERIFY(desktop.windows(LoginWindow).isEmpty());
+    QVERIFY(desktop.windows(E2eSession::LoginWindow).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(tst_E2eUpdate)
