@@ -43,11 +43,7 @@ QString E2eSession::mainWindowWith(const QString &module)
 
 E2eSession::E2eSession() = default;
 
-E2eSession::~E2eSession()
-{
-    // The shells go before the buses and the display they use.
-    m_shell.reset();
-}
+E2eSession::~E2eSession() = default;
 
 bool E2eSession::start()
 {

@@ -39,7 +39,6 @@ public:
 
     const XvfbDisplay &display() const { return m_display; }
     const Desktop &desktop() const { return *m_desktop; }
-    const AccessibilityClient &accessibility() const { return m_accessibility; }
     // What the programs of the test run with: the display and the session bus.
     QProcessEnvironment environment() const;
 
@@ -50,8 +49,6 @@ public:
     bool endShell();
     // The shell that "重新登录" or an updater started takes over: the test drives its windows.
     void adoptShell(qint64 pid);
-    // The process whose windows the test drives.
-    qint64 shellPid() const { return m_shellPid; }
 
     // Starts the shell and logs the user in; false with errorText() unless the main window
     // then shows the home page.
@@ -113,6 +110,7 @@ private:
     AccessibleObject focusedObject() const;
     AccessibleObject moduleTabBar() const;
 
+    // Destroyed from the last up: the shells go before the buses and the display they use.
     XvfbDisplay m_display;
     SessionBus m_bus;
     std::unique_ptr<Desktop> m_desktop;

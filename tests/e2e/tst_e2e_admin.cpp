@@ -48,7 +48,7 @@ private slots:
 private:
     // Confirms the message that the last action shows.
     bool confirmMessage();
-    int count(const QString &sql) const;
+    int count(const QString &sql);
 
     E2eSite m_site{DbBackend::Sqlite};
     E2eSession m_session;
@@ -79,7 +79,7 @@ bool tst_E2eAdmin::confirmMessage()
     return desktop.waitUntilGone(Message);
 }
 
-int tst_E2eAdmin::count(const QString &sql) const
+int tst_E2eAdmin::count(const QString &sql)
 {
     const QVariantMap values{{QStringLiteral("moduleId"), ModuleId}, {QStringLiteral("subId"), ModuleSubId},
                              {QStringLiteral("user"), User},         {QStringLiteral("group"), FlowGroup},

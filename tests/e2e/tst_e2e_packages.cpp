@@ -153,8 +153,8 @@ void tst_E2ePackages::launcherRunsTheInstalledShellAsAUser()
     launcher.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=%1").arg(Nobody), QStringLiteral("--regid=%1").arg(Nobody),
                                                QStringLiteral("--clear-groups"), m_root.filePath(QStringLiteral("usr/bin/palvenor"))});
     QVERIFY(launcher.waitForStarted());
-    SessionProcesses session;
-    session.pids.append(launcher.processId());
+    SessionProcesses userProcesses;
+    userProcesses.pids.append(launcher.processId());
 
     const Desktop &desktop = session.desktop();
     const QString login = desktop.waitForWindow(E2eSession::LoginWindow, 120000);

@@ -25,15 +25,15 @@ public:
     // A row of sy_flowGroup_ctrls; a null picture unless one is given.
     struct ChartItem
     {
-        QString groupId;
-        QString name;
+        QString groupId{};
+        QString name{};
         QString type = QStringLiteral("TFlatSpeedButton");
-        QString caption;
+        QString caption{};
         int left = 200;
-        QString pictureName;
-        QByteArray picture;
+        QString pictureName{};
+        QByteArray picture{};
         int tag = 9;
-        QString link;
+        QString link{};
     };
 
     explicit FlowDeskSite(DbBackend backend);

@@ -75,7 +75,7 @@ private:
     void addButton(const QString &groupId, int number, const QString &link)
     {
         const QString name = QStringLiteral("flow_bit_%1").arg(number);
-        addChartItem({groupId, name, QStringLiteral("TFlatSpeedButton"), name, 100 * number, {}, {}, 9, link});
+        addChartItem({.groupId = groupId, .name = name, .caption = name, .left = 100 * number, .link = link});
     }
 };
 

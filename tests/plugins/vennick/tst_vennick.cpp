@@ -42,10 +42,9 @@ public:
                             " select 'ADMIN', ModuleID, ModuleSubID from SY_ModuleSub"));
         for (const QString &group : {QStringLiteral("fg001"), QStringLiteral("fg002")})
             addGroup(group, QStringLiteral("销售流程 ") + group, 1);
-        addChartItem({QStringLiteral("fg001"), QStringLiteral("flow_bit_1"), QStringLiteral("TFlatSpeedButton"),
-                      QStringLiteral("旧标题"), 200, {}, {}, 9, QStringLiteral("M01S02")});
-        addChartItem({QStringLiteral("fg002"), QStringLiteral("flow_bit_1"), QStringLiteral("TFlatSpeedButton"),
-                      QStringLiteral("另一组")});
+        addChartItem({.groupId = QStringLiteral("fg001"), .name = QStringLiteral("flow_bit_1"),
+                      .caption = QStringLiteral("旧标题"), .link = QStringLiteral("M01S02")});
+        addChartItem({.groupId = QStringLiteral("fg002"), .name = QStringLiteral("flow_bit_1"), .caption = QStringLiteral("另一组")});
         logIn(QStringLiteral("ADMIN"), QStringLiteral("管理员"), true);
         installShippedPlugin(folder, QStringLiteral("Vennick"), QStringLiteral("Vennick.so"));
     }
