@@ -4,6 +4,7 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
+#include <QTime>
 
 namespace {
 
@@ -84,11 +85,15 @@ void AccessibilityClient::stateChanged(const QDBusMessage &message)
     if (arguments.size() < 2 || arguments.at(0).toString() != QLatin1String("focused") || arguments.at(1).toInt() != 1)
         return;
     m_focus = {message.service(), message.path()};
+    ++m_focusChanges;
+    qWarning("DEBUG %s event %s %s", qPrintable(QTime::currentTime().toString("mm:ss.zzz")), qPrintable(message.path()), qPrintable(name(m_focus)));
 }
 
 QDBusMessage AccessibilityClient::call(const AccessibleObject &object, const QString &interface, const QString &method,
                                        const QList<QVariant> &arguments) const
 {
+    if (object.isNull())
+        return {};
     QDBusMessage message = QDBusMessage::createMethodCall(object.service, object.path, interface, method);
     message.setArguments(arguments);
     return m_bus.call(message, QDBus::Block, CallTimeoutMs);

@@ -64,8 +64,9 @@ public:
     // Every showing object below `root` with this role, in the order of the tree.
     QList<AccessibleObject> findAll(const AccessibleObject &root, const QString &role) const;
 
-    // The object that took the keyboard focus last.
+    // The object that took the keyboard focus last, and how often the focus moved so far.
     const AccessibleObject &focus() const { return m_focus; }
+    int focusChanges() const { return m_focusChanges; }
 
 private slots:
     void stateChanged(const QDBusMessage &message);
@@ -80,4 +81,5 @@ private:
     QDBusConnection m_bus;
     QString m_error;
     AccessibleObject m_focus;
+    int m_focusChanges = 0;
 };

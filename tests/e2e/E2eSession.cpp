@@ -1,6 +1,8 @@
 #include "E2eSession.h"
 
 #include <QRegularExpression>
+#include <QCoreApplication>
+#include <QTime>
 
 #include <algorithm>
 
@@ -96,7 +98,7 @@ bool E2eSession::startLoggedIn(const QString &program, const QString &account, c
 {
     if (!startShell(program))
         return false;
-    if (!logIn(account, password) || waitForMainWindow().isEmpty()) {
+    if (!logIn(account, password) || waitForModule().isEmpty()) {
         m_error = QStringLiteral("no main window after logging in as %1: ").arg(account) + m_shell->output();
         return false;
     }
@@ -130,9 +132,15 @@ bool E2eSession::typeLogIn(const QString &account, const QString &password) cons
     return true;
 }
 
-QString E2eSession::waitForMainWindow(const QString &module, int timeoutMs) const
+QString E2eSession::waitForModule(const QString &module, int timeoutMs) const
 {
-    return m_desktop->waitForWindow(mainWindowWith(module), timeoutMs);
+    const QString mainWindow = m_desktop->waitForWindow(mainWindowWith(module), timeoutMs);
+    // The module's MDI window bears its caption.
+    const AccessibleObject window = mainWindow.isEmpty() ? AccessibleObject() : waitForControl(module, QStringLiteral("frame"));
+    if (window.isNull()
+        || !m_desktop->poll([&] { return m_accessibility.isWithin(m_accessibility.focus(), window); }, timeoutMs))
+        return {};
+    return mainWindow;
 }
 
 bool E2eSession::focusMainWindow() const
@@ -148,9 +156,10 @@ bool E2eSession::keysOpen(const QStringList &keys, const QString &module) const
 {
     if (!focusMainWindow())
         return false;
+    qWarning("DEBUG keys %s", qPrintable(keys.join(u' ')));
     for (const QString &key : keys)
         m_desktop->key(key);
-    return !waitForMainWindow(module).isEmpty();
+    return !waitForModule(module).isEmpty();
 }
 
 bool E2eSession::openFromFilter(const QString &filter, const QString &module) const
@@ -160,7 +169,7 @@ bool E2eSession::openFromFilter(const QString &filter, const QString &module) co
     m_desktop->key(QStringLiteral("ctrl+f"));
     m_desktop->type(filter);
     m_desktop->key(QStringLiteral("Return"));
-    return !waitForMainWindow(module).isEmpty();
+    return !waitForModule(module).isEmpty();
 }
 
 bool E2eSession::runCommand(const QString &caption)
@@ -278,12 +287,15 @@ AccessibleObject E2eSession::focusedObject() const
 
 std::optional<QString> E2eSession::moveFocus(const QString &key)
 {
-    const AccessibleObject before = focusedObject();
+    // Focus moves that were reported already do not count for this key.
+    QCoreApplication::processEvents();
+    const int changes = m_accessibility.focusChanges();
     m_desktop->key(key);
-    AccessibleObject now;
-    if (!m_desktop->poll([&] { return (now = focusedObject()) != before; }, WaitMs))
+    if (!m_desktop->poll([&] { return m_accessibility.focusChanges() > changes; }, WaitMs))
         return std::nullopt;
-    return m_accessibility.name(now);
+    const QString name = m_accessibility.name(focusedObject());
+    qWarning("DEBUG %s %s -> %s", qPrintable(QTime::currentTime().toString("mm:ss.zzz")), qPrintable(key), qPrintable(name));
+    return name;
 }
 
 bool E2eSession::stepFocusTo(const QString &name, const QString &key, int maxPresses)

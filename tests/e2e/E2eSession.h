@@ -60,12 +60,14 @@ public:
     // Types the account (unless empty) and the password into the focused box of the login
     // dialog, each with Enter, as a user does who starts where the dialog put the focus.
     bool typeLogIn(const QString &account, const QString &password) const;
-    // The id of the main window once its title names the module; empty after timeoutMs.
-    QString waitForMainWindow(const QString &module = HomePage, int timeoutMs = 60000) const;
-    // Focuses the main window, presses the keys and waits until its title names the module.
+    // The id of the main window once it shows the module: its title names the module and the
+    // keyboard focus is in the module's window (the shell takes a while to move it there
+    // after the title changed; keys pressed before would go astray). Empty after timeoutMs.
+    QString waitForModule(const QString &module = HomePage, int timeoutMs = 60000) const;
+    // Focuses the main window, presses the keys and waits until it shows the module.
     bool keysOpen(const QStringList &keys, const QString &module) const;
     // Opens a module from the navigation bar: its filter (Ctrl+F) keeps the modules whose
-    // caption holds the text, Enter opens the first; true once the title names the module.
+    // caption holds the text, Enter opens the first; true once the main window shows it.
     bool openFromFilter(const QString &filter, const QString &module) const;
     // Chooses the command of the quick-access drop-down by its caption.
     bool runCommand(const QString &caption);
@@ -86,7 +88,7 @@ public:
     // Clicks the middle of the named control with the mouse.
     bool click(const QString &name, const QString &role = {}) const;
     // Presses the key and waits until the focus moves: the name of what has it then; no
-    // value when the focus stayed where it was.
+    // value when the focus did not move.
     std::optional<QString> moveFocus(const QString &key);
     // Presses the key until the object with this name has the focus, as a user steps
     // through a list, a menu or a dialog; false when the focus did not come within

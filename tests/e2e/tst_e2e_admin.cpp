@@ -100,7 +100,7 @@ void tst_E2eAdmin::administratorSetsUpAModuleForAUser()
     // "模块配置": on the catalogue page (Alt+M) the first system, sales, is chosen; "新增模块"
     // starts a new form of it: its id, name and window number, then "保存模块".
     QVERIFY(m_session.runCommand(QStringLiteral("模块配置")));
-    const QString modules = m_session.waitForMainWindow(QStringLiteral("模块设置"));
+    const QString modules = m_session.waitForModule(QStringLiteral("模块设置"));
     QVERIFY2(!modules.isEmpty(), qPrintable(m_session.shell().output()));
     QVERIFY(m_session.keysOpen({QStringLiteral("alt+m")}, QStringLiteral("模块设置")));
     QVERIFY(m_session.press(QStringLiteral("新增模块")));
@@ -149,8 +149,8 @@ void tst_E2eAdmin::administratorSetsUpAModuleForAUser()
     // the new form, whose box is ticked (Space); then "保存".
     const int rightsBefore = count(QStringLiteral("select count(*) from SY_Purview where UserID = :user"));
     QVERIFY(m_session.runCommand(QStringLiteral("权限管理")));
-    QVERIFY2(!m_session.waitForMainWindow(QStringLiteral("权限控制")).isEmpty(), qPrintable(m_session.shell().output()));
-    QVERIFY(m_session.click(User, QStringLiteral("table cell")));
+    QVERIFY2(!m_session.waitForModule(QStringLiteral("权限控制")).isEmpty(), qPrintable(m_session.shell().output()));
+    QVERIFY(m_session.click(User, QStringLiteral("cell")));
     QVERIFY(m_session.keysOpen({QStringLiteral("alt+f")}, QStringLiteral("权限控制")));
     desktop.type(ModuleName);
     QVERIFY(m_session.click(ModuleName, QStringLiteral("tree item")));
@@ -174,7 +174,7 @@ void tst_E2eAdmin::administratorSetsUpAModuleForAUser()
     QVERIFY(m_session.press(QStringLiteral("添加按钮")));
     QVERIFY(m_session.press(QStringLiteral("选择模块…")));
     QVERIFY2(!desktop.waitForWindow(QStringLiteral("^用户模块$")).isEmpty(), qPrintable(m_session.shell().output()));
-    QVERIFY(m_session.click(ModuleName, QStringLiteral("table cell")));
+    QVERIFY(m_session.click(ModuleName, QStringLiteral("cell")));
     desktop.key(QStringLiteral("Return"));
     QVERIFY(m_session.press(QStringLiteral("确定")));
     QVERIFY(desktop.waitUntilGone(QStringLiteral("^用户模块$")));

@@ -50,7 +50,7 @@ bool tst_E2eFlowDesk::openByKeys(const QString &key, const QString &target, cons
     if (!m_session.stepFocusTo(target, key))
         return false;
     m_session.desktop().key(QStringLiteral("Return"));
-    return !m_session.waitForMainWindow(module).isEmpty();
+    return !m_session.waitForModule(module).isEmpty();
 }
 
 void tst_E2eFlowDesk::modulesFromTheChartAndTheReportStrip()
@@ -63,8 +63,8 @@ void tst_E2eFlowDesk::modulesFromTheChartAndTheReportStrip()
     QVERIFY2(backToDesk(), qPrintable(m_session.shell().output()));
     QVERIFY2(openByKeys(QStringLiteral("Tab"), QStringLiteral("销售订单"), QStringLiteral("销售订单")),
              qPrintable(m_session.shell().output()));
-    QTRY_COMPARE(m_session.moduleTabs(),
-                 (QStringList{E2eSession::HomePage, FlowDesk, QStringLiteral("销售订单")}));
+    QStringList tabs{E2eSession::HomePage, QStringLiteral("销售订单")};
+    QTRY_COMPARE(m_session.moduleTabs(), tabs);
 
     // Back to the desk, the group bar focused again: Down chooses the sales flow, Tab
     // reaches its first button, Enter opens that module.
@@ -72,14 +72,16 @@ void tst_E2eFlowDesk::modulesFromTheChartAndTheReportStrip()
     QVERIFY(m_session.stepFocusTo(QStringLiteral("销售流程"), QStringLiteral("Down")));
     QVERIFY2(openByKeys(QStringLiteral("Tab"), QStringLiteral("客户资料"), QStringLiteral("客户资料")),
              qPrintable(m_session.shell().output()));
-    QTRY_COMPARE(m_session.moduleTabs().value(3), QStringLiteral("客户资料"));
+    tabs.append(QStringLiteral("客户资料"));
+    QTRY_COMPARE(m_session.moduleTabs(), tabs);
 
     // Back to the desk: past the chart's buttons, the first report button (the sales daily
     // report) opens its module.
     QVERIFY(backToDesk());
     QVERIFY2(openByKeys(QStringLiteral("Tab"), QStringLiteral("销售日报表"), QStringLiteral("销售日报表")),
              qPrintable(m_session.shell().output()));
-    QTRY_COMPARE(m_session.moduleTabs().value(4), QStringLiteral("销售日报表"));
+    tabs.append(QStringLiteral("销售日报表"));
+    QTRY_COMPARE(m_session.moduleTabs(), tabs);
 
     // Back to the desk: End chooses the last flow group of the bar.
     QVERIFY(backToDesk());

@@ -69,12 +69,12 @@ void tst_E2eOperatorDesk::tilesAndMessages()
     // Back on the desk, a click on the second tile opens its module.
     QVERIFY(session.keysOpen({QStringLiteral("ctrl+3")}, OperatorDesk));
     QVERIFY(session.click(QStringLiteral("销售发货"), QStringLiteral("label")));
-    QVERIFY2(!session.waitForMainWindow(QStringLiteral("销售发货")).isEmpty(), qPrintable(session.shell().output()));
+    QVERIFY2(!session.waitForModule(QStringLiteral("销售发货")).isEmpty(), qPrintable(session.shell().output()));
 
     // Back on the desk: a click puts the message grid on the first pending message; on its
     // status Enter asks for the confirmation. Escape writes nothing.
     QVERIFY(session.keysOpen({QStringLiteral("ctrl+3")}, OperatorDesk));
-    QVERIFY(session.click(FirstPending, QStringLiteral("table cell")));
+    QVERIFY(session.click(FirstPending, QStringLiteral("cell")));
     QVERIFY(session.stepFocusTo(QStringLiteral("待处理"), QStringLiteral("Right")));
     desktop.key(QStringLiteral("Return"));
     QString confirmation = session.waitForUntitledWindow();
@@ -88,7 +88,7 @@ void tst_E2eOperatorDesk::tilesAndMessages()
     // Again, with a reply typed; then "回复确认": the message is handled by the user, with
     // the time of the confirmation, and the other pending one stays as it was. (The main
     // window takes the keyboard back from the closed dialog first.)
-    desktop.focus(session.waitForMainWindow(OperatorDesk));
+    desktop.focus(session.waitForModule(OperatorDesk));
     desktop.key(QStringLiteral("Return"));
     confirmation = session.waitForUntitledWindow();
     QVERIFY2(!confirmation.isEmpty(), qPrintable(session.shell().output()));

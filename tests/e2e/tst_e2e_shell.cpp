@@ -89,7 +89,7 @@ void tst_E2eShell::userSession()
     desktop.key(QStringLiteral("Return"));
     QVERIFY(desktop.waitUntilGone(QStringLiteral("^错误提示$")));
     QVERIFY(session.logIn(QString(), Password));
-    const QString mainWindow = session.waitForMainWindow();
+    const QString mainWindow = session.waitForModule();
     QVERIFY2(!mainWindow.isEmpty(), qPrintable(session.shell().output()));
     QCOMPARE(desktop.windowPid(mainWindow), session.shell().pid());
     QCOMPARE(logins(db, Account), loginsBefore + 1);
@@ -105,16 +105,16 @@ void tst_E2eShell::userSession()
 
     // Switching tabs with the mouse brings the other module to the front, and back.
     desktop.click(session.moduleTab(E2eSession::HomePage).center());
-    QVERIFY(!session.waitForMainWindow().isEmpty());
+    QVERIFY(!session.waitForModule().isEmpty());
     QTRY_COMPARE(session.activeModuleTab(), E2eSession::HomePage);
     desktop.click(session.moduleTab(Orders).center());
-    QVERIFY(!session.waitForMainWindow(Orders).isEmpty());
+    QVERIFY(!session.waitForModule(Orders).isEmpty());
     QTRY_COMPARE(session.activeModuleTab(), Orders);
 
     // The close mark of the active tab closes the module, and its tab goes.
     const QRect ordersTab = session.moduleTab(Orders);
     desktop.click(QPoint(ordersTab.right() - CloseMarkInset, ordersTab.center().y()));
-    QVERIFY(!session.waitForMainWindow().isEmpty());
+    QVERIFY(!session.waitForModule().isEmpty());
     QTRY_COMPARE(session.moduleTabs(), QStringList{E2eSession::HomePage});
     QCOMPARE(session.activeModuleTab(), E2eSession::HomePage);
 
@@ -131,7 +131,7 @@ void tst_E2eShell::userSession()
 
     // The account box holds the last user: only the password is typed.
     QVERIFY(session.logIn(QString(), Password));
-    const QString secondMain = session.waitForMainWindow();
+    const QString secondMain = session.waitForModule();
     QVERIFY(!secondMain.isEmpty());
     QCOMPARE(desktop.windowPid(secondMain), secondPid);
     QCOMPARE(logins(db, Account), loginsBefore + 2);
@@ -160,7 +160,7 @@ void tst_E2eShell::keepAliveReopensTheConnectionTheServerEnded()
     QVERIFY2(startShell(DbBackend::Postgres), qPrintable(m_failure));
     E2eSession &session = *m_session;
     QVERIFY(session.logIn(Account, Password));
-    QVERIFY2(!session.waitForMainWindow().isEmpty(), qPrintable(session.shell().output()));
+    QVERIFY2(!session.waitForModule().isEmpty(), qPrintable(session.shell().output()));
     Database &db = m_site->db();
 
     // The shell keeps two sessions: its main connection, opened at the start, and the
@@ -193,7 +193,7 @@ void tst_E2eShell::keepAliveReopensTheConnectionTheServerEnded()
     // main window read SY_User.moduleInfo, and the other module gets its tab.
     QVERIFY2(session.openFromFilter(Orders, Orders), qPrintable(session.shell().output()));
     QVERIFY(session.press(QStringLiteral("打开关联模块")));
-    QVERIFY(!session.waitForMainWindow(QStringLiteral("客户资料")).isEmpty());
+    QVERIFY(!session.waitForModule(QStringLiteral("客户资料")).isEmpty());
     QTRY_COMPARE(session.moduleTabs(), (QStringList{E2eSession::HomePage, Orders, QStringLiteral("客户资料")}));
     QCOMPARE(DbQuery::scalar(db, QStringLiteral("select moduleInfo from SY_User where UserID = :user"),
                              {{QStringLiteral("user"), Account}})
@@ -228,7 +228,7 @@ void tst_E2eShell::loginDialogMinimisedAndRestored()
 
     QVERIFY(session.logIn(Account, Password));
     QVERIFY(desktop.waitUntilGone(E2eSession::LoginWindow));
-    QVERIFY2(!session.waitForMainWindow().isEmpty(), qPrintable(session.shell().output()));
+    QVERIFY2(!session.waitForModule().isEmpty(), qPrintable(session.shell().output()));
     QTRY_COMPARE_WITH_TIMEOUT(closeRequests(db, Account), 0, 10000);
 
     // The home page, launched for the user, lists the user's systems and their modules; the

@@ -174,7 +174,7 @@ void tst_E2eUpdate::replacerSwapsTheNewerCopyAfterTheShellClosed()
     QVERIFY2(session.startLoggedIn(shellFile, QStringLiteral("LIXM"), QStringLiteral("Li@123")),
              qPrintable(session.errorText()));
     const Desktop &desktop = session.desktop();
-    const QString mainWindow = session.waitForMainWindow();
+    const QString mainWindow = session.waitForModule();
     QCOMPARE(readFile(shellFile) == newer, false);
 
     QVERIFY(requestWindowClose(session.display().name(), mainWindow));
