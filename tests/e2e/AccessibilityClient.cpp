@@ -20,9 +20,7 @@ constexpr int MaxDepth = 40;
 constexpr int MaxObjects = 20000;
 
 // AT-SPI's state bits (AtspiStateType).
-constexpr quint64 Checked = 1ULL << 4;
 constexpr quint64 Focused = 1ULL << 12;
-constexpr quint64 Selected = 1ULL << 23;
 constexpr quint64 Showing = 1ULL << 25;
 constexpr quint64 Visible = 1ULL << 30;
 
@@ -173,19 +171,9 @@ bool AccessibilityClient::isShowing(const AccessibleObject &object) const
     return (bits & Showing) && (bits & Visible);
 }
 
-bool AccessibilityClient::isSelected(const AccessibleObject &object) const
-{
-    return states(object) & Selected;
-}
-
 bool AccessibilityClient::isFocused(const AccessibleObject &object) const
 {
     return states(object) & Focused;
-}
-
-bool AccessibilityClient::isChecked(const AccessibleObject &object) const
-{
-    return states(object) & Checked;
 }
 
 QRect AccessibilityClient::extents(const AccessibleObject &object) const

@@ -47,10 +47,8 @@ public:
     QString role(const AccessibleObject &object) const;
     // Shown on the screen: visible, and not scrolled out of sight or hidden by a parent.
     bool isShowing(const AccessibleObject &object) const;
-    bool isSelected(const AccessibleObject &object) const;
     // The focused control, or the current item of a focused list, table or tree.
     bool isFocused(const AccessibleObject &object) const;
-    bool isChecked(const AccessibleObject &object) const;
     // In screen coordinates.
     QRect extents(const AccessibleObject &object) const;
     // True when `object` is `ancestor` or lies below it.

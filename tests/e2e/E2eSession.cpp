@@ -332,8 +332,9 @@ QStringList E2eSession::moduleTabs() const
 
 QString E2eSession::activeModuleTab() const
 {
+    // Qt marks the current tab as the focused one.
     for (const AccessibleObject &tab : m_accessibility.findAll(moduleTabBar(), QStringLiteral("page tab")))
-        if (m_accessibility.isSelected(tab))
+        if (m_accessibility.isFocused(tab))
             return m_accessibility.name(tab);
     return {};
 }
