@@ -21,6 +21,8 @@ constexpr int MaxObjects = 20000;
 
 // AT-SPI's state bits (AtspiStateType).
 constexpr quint64 Focused = 1ULL << 12;
+// AT-SPI's relation "label for" (AtspiRelationType).
+constexpr uint LabelFor = 1;
 constexpr quint64 Showing = 1ULL << 25;
 constexpr quint64 Visible = 1ULL << 30;
 
@@ -191,6 +193,32 @@ QRect AccessibilityClient::extents(const AccessibleObject &object) const
     box >> x >> y >> width >> height;
     box.endStructure();
     return QRect(x, y, width, height);
+}
+
+AccessibleObject AccessibilityClient::labelTarget(const AccessibleObject &label) const
+{
+    const QDBusMessage reply = call(label, AccessibleInterface, QStringLiteral("GetRelationSet"));
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return {};
+    // a(ua(so)): each relation's type and its targets.
+    AccessibleObject target;
+    const auto relations = reply.arguments().at(0).value<QDBusArgument>();
+    relations.beginArray();
+    while (!relations.atEnd()) {
+        uint type = 0;
+        QList<AccessibleObject> targets;
+        relations.beginStructure();
+        relations >> type;
+        relations.beginArray();
+        while (!relations.atEnd())
+            targets.append(objectFrom(relations));
+        relations.endArray();
+        relations.endStructure();
+        if (type == LabelFor && !targets.isEmpty())
+            target = targets.first();
+    }
+    relations.endArray();
+    return target;
 }
 
 bool AccessibilityClient::isWithin(const AccessibleObject &object, const AccessibleObject &ancestor) const

@@ -51,6 +51,8 @@ public:
     bool isFocused(const AccessibleObject &object) const;
     // In screen coordinates.
     QRect extents(const AccessibleObject &object) const;
+    // The control that the label names (a field of a form); null when it names none.
+    AccessibleObject labelTarget(const AccessibleObject &label) const;
     // True when `object` is `ancestor` or lies below it.
     bool isWithin(const AccessibleObject &object, const AccessibleObject &ancestor) const;
     // Gives the control the keyboard focus of its window.

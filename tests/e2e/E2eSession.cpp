@@ -19,6 +19,8 @@ const QStringList ItemViews = {QStringLiteral("list"), QStringLiteral("table"), 
 const QString ProgramName = QStringLiteral("Palvenor");
 // What a loaded machine may take to show a window or move the focus.
 constexpr int WaitMs = 30000;
+// More controls than a window of the suite holds in its tab order.
+constexpr int MaxTabs = 60;
 
 // The text as an extended regular expression (xdotool's) that matches only itself.
 QString exactly(const QString &text)
@@ -236,12 +238,25 @@ bool E2eSession::focusObject(const AccessibleObject &object)
     const auto focused = [&] { return m_accessibility.isWithin(m_accessibility.focus(), object); };
     if (focused())
         return true;
-    return m_accessibility.grabFocus(object) && m_desktop->poll(focused, WaitMs);
+    if (m_accessibility.grabFocus(object))
+        return m_desktop->poll(focused, WaitMs);
+    // A control that a screen reader cannot focus (a combo box) is reached with Tab.
+    for (int press = 0; press < MaxTabs; ++press) {
+        if (!moveFocus(QStringLiteral("Tab")))
+            return false;
+        if (focused())
+            return true;
+    }
+    return false;
 }
 
 bool E2eSession::focusControl(const QString &name, const QString &role)
 {
-    return focusObject(waitForControl(name, role));
+    const AccessibleObject control = waitForControl(name, role);
+    // A form's label stands for its field, such as a combo box, whose name is its value.
+    if (m_accessibility.role(control) == QLatin1String("label"))
+        return focusObject(m_accessibility.labelTarget(control));
+    return focusObject(control);
 }
 
 bool E2eSession::fill(const QString &field, const QString &text)

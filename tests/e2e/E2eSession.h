@@ -79,7 +79,8 @@ public:
     // The control of the shell's shown windows with this accessible name (and role, when
     // one is given), once it is shown; null after timeoutMs.
     AccessibleObject waitForControl(const QString &name, const QString &role = {}, int timeoutMs = 30000) const;
-    // Gives the named control the keyboard focus (its window comes to the front first).
+    // Gives the named control the keyboard focus (its window comes to the front first); a
+    // label's text names the field that the label stands for.
     bool focusControl(const QString &name, const QString &role = {});
     // Types text into the named field in place of what it holds.
     bool fill(const QString &field, const QString &text);
