@@ -4,7 +4,6 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
-#include <QTime>
 
 namespace {
 
@@ -21,10 +20,10 @@ constexpr int MaxObjects = 20000;
 
 // AT-SPI's state bits (AtspiStateType).
 constexpr quint64 Focused = 1ULL << 12;
-// AT-SPI's relation "label for" (AtspiRelationType).
-constexpr uint LabelFor = 1;
 constexpr quint64 Showing = 1ULL << 25;
 constexpr quint64 Visible = 1ULL << 30;
+// AT-SPI's relation "label for" (AtspiRelationType).
+constexpr uint LabelFor = 1;
 
 // An object reference, D-Bus type (so).
 AccessibleObject objectFrom(const QDBusArgument &argument)
@@ -86,7 +85,6 @@ void AccessibilityClient::stateChanged(const QDBusMessage &message)
         return;
     m_focus = {message.service(), message.path()};
     ++m_focusChanges;
-    qWarning("DEBUG %s event %s %s", qPrintable(QTime::currentTime().toString("mm:ss.zzz")), qPrintable(message.path()), qPrintable(name(m_focus)));
 }
 
 QDBusMessage AccessibilityClient::call(const AccessibleObject &object, const QString &interface, const QString &method,

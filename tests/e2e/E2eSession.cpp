@@ -1,8 +1,7 @@
 #include "E2eSession.h"
 
-#include <QRegularExpression>
 #include <QCoreApplication>
-#include <QTime>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -74,6 +73,7 @@ QProcessEnvironment E2eSession::environment() const
 
 bool E2eSession::startShell(const QString &program)
 {
+    // The last shell ends before the next one starts.
     m_shell.reset();
     m_shell = std::make_unique<ShellProcess>(program, environment());
     if (!m_shell->start()) {
@@ -158,7 +158,6 @@ bool E2eSession::keysOpen(const QStringList &keys, const QString &module) const
 {
     if (!focusMainWindow())
         return false;
-    qWarning("DEBUG keys %s", qPrintable(keys.join(u' ')));
     for (const QString &key : keys)
         m_desktop->key(key);
     return !waitForModule(module).isEmpty();
@@ -230,8 +229,8 @@ QString E2eSession::windowOf(const AccessibleObject &object) const
 
 bool E2eSession::focusObject(const AccessibleObject &object)
 {
-    const QString window = windowOf(object);
-    if (object.isNull() || window.isEmpty())
+    const QString window = object.isNull() ? QString() : windowOf(object);
+    if (window.isEmpty())
         return false;
     m_desktop->focus(window);
     // A list or a table hands the focus on to its current item.
@@ -308,9 +307,7 @@ std::optional<QString> E2eSession::moveFocus(const QString &key)
     m_desktop->key(key);
     if (!m_desktop->poll([&] { return m_accessibility.focusChanges() > changes; }, WaitMs))
         return std::nullopt;
-    const QString name = m_accessibility.name(focusedObject());
-    qWarning("DEBUG %s %s -> %s", qPrintable(QTime::currentTime().toString("mm:ss.zzz")), qPrintable(key), qPrintable(name));
-    return name;
+    return m_accessibility.name(focusedObject());
 }
 
 bool E2eSession::stepFocusTo(const QString &name, const QString &key, int maxPresses)
