@@ -1,5 +1,6 @@
 #include "E2eSession.h"
 #include "E2eSite.h"
+#include "FileContents.h"
 #include "data/DbQuery.h"
 #include "platform/ProfileFile.h"
 
@@ -24,12 +25,6 @@ const QString User = QStringLiteral("ZHAOQ");
 const QString UserPassword = QStringLiteral("Zhao@123");
 // The sales flow, the desk's second group.
 const QString FlowGroup = QStringLiteral("fg001");
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 } // namespace
 
@@ -139,7 +134,7 @@ void tst_E2eAdmin::administratorSetsUpAModuleForAUser()
                                             " and FileType = '模块'"),
                              {{QStringLiteral("file"), PublishedFile}})
                  .toByteArray(),
-             readFile(m_localFiles.filePath(LibraryFile)));
+             fileContents(m_localFiles.filePath(LibraryFile)));
     QCOMPARE(count(QStringLiteral("select count(*) from SY_ModuleSub where FormFile = :file")), 1);
     QCOMPARE(count(QStringLiteral("select count(*) from SY_ModuleSub where ModuleID = :moduleId and ModuleSubID = :subId"
                                   " and FormName = :name and FormFile = :file and IsValid = 1")),
@@ -193,7 +188,7 @@ void tst_E2eAdmin::administratorSetsUpAModuleForAUser()
     QVERIFY(!QFileInfo::exists(arrived));
     QVERIFY2(m_session.startLoggedIn(m_workstation + QStringLiteral("/palvenor"), User, UserPassword),
              qPrintable(m_session.errorText()));
-    QCOMPARE(readFile(arrived), readFile(m_localFiles.filePath(LibraryFile)));
+    QCOMPARE(fileContents(arrived), fileContents(m_localFiles.filePath(LibraryFile)));
 
     // The desk's sales flow: the new button opens the form.
     QVERIFY(m_session.keysOpen({QStringLiteral("ctrl+2")}, QStringLiteral("导航模式")));

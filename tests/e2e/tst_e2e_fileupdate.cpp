@@ -1,5 +1,6 @@
 #include "E2eSession.h"
 #include "E2eSite.h"
+#include "FileContents.h"
 #include "data/DbQuery.h"
 
 #include <QDateTime>
@@ -10,12 +11,6 @@ namespace {
 
 const QString ProgressWindow = QStringLiteral("^文件更新进度$");
 const QString NoticeBox = QStringLiteral("^提示信息$");
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 } // namespace
 
@@ -61,9 +56,9 @@ void tst_E2eFileUpdate::filesPublishedAfterTheLoginArriveOnDemand()
     QVERIFY2(!notice.isEmpty(), qPrintable(session.shell().output()));
 
     QVERIFY(desktop.windows(ProgressWindow).isEmpty());
-    QCOMPARE(readFile(site.path() + QStringLiteral("/docs/说明.txt")), QByteArray("published after the login"));
+    QCOMPARE(fileContents(site.path() + QStringLiteral("/docs/说明.txt")), QByteArray("published after the login"));
     // The site's pictures folder is "Image": the row's "image" lands in it.
-    QCOMPARE(readFile(site.path() + QStringLiteral("/Image/palvenor")), QByteArray("the next main program"));
+    QCOMPARE(fileContents(site.path() + QStringLiteral("/Image/palvenor")), QByteArray("the next main program"));
     desktop.focus(notice);
     desktop.key(QStringLiteral("Return"));
     QVERIFY(desktop.waitUntilGone(NoticeBox));

@@ -1,5 +1,6 @@
 #include "E2eSession.h"
 #include "E2eSite.h"
+#include "FileContents.h"
 #include "TestHttpServer.h"
 #include "TestPackage.h"
 #include "WindowManager.h"
@@ -21,12 +22,6 @@ const QString UpdaterWindow = QStringLiteral("^软件更新$");
 const QString UpdatePath = QStringLiteral("/PalvenorUpgrade/");
 const QString Server = QStringLiteral("SERVER");
 const QString VersionKey = QStringLiteral("版本号");
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QString binary(const QString &relative)
 {
@@ -112,9 +107,9 @@ void tst_E2eUpdate::update()
     QVERIFY2(made.isEmpty(), qPrintable(made));
     TestHttpServer http;
     QVERIFY2(http.listen(PV_TEST_UPDATE_PORT), "the update test's port is taken");
-    http.addFile(UpdatePath + QStringLiteral("updatevert.ini?123"), readFile(published.filePath(QStringLiteral("updatevert.ini"))));
+    http.addFile(UpdatePath + QStringLiteral("updatevert.ini?123"), fileContents(published.filePath(QStringLiteral("updatevert.ini"))));
     const QString packageTarget = UpdatePath + QStringLiteral("palvenor.zip?123");
-    http.addFile(packageTarget, readFile(published.filePath(QStringLiteral("palvenor.zip"))));
+    http.addFile(packageTarget, fileContents(published.filePath(QStringLiteral("palvenor.zip"))));
 
     E2eSession session;
     QVERIFY2(session.start(), qPrintable(session.errorText()));
@@ -131,22 +126,22 @@ void tst_E2eUpdate::update()
     if (fault.isEmpty()) {
         // The updater put 1.1 in place and started the shell, which now starts as usual.
         const QString login = desktop.waitForWindow(E2eSession::LoginWindow, 120000);
-        QVERIFY2(!login.isEmpty(), qPrintable(QString::fromUtf8(readFile(updaterLog)) + shell.output()));
+        QVERIFY2(!login.isEmpty(), qPrintable(QString::fromUtf8(fileContents(updaterLog)) + shell.output()));
         session.adoptShell(desktop.windowPid(login));
         QCOMPARE(systemSet.readString(Server, VersionKey), QStringLiteral("1.1"));
-        QCOMPARE(readFile(shellFile), readFile(binary(QStringLiteral("bin/palvenor"))));
+        QCOMPARE(fileContents(shellFile), fileContents(binary(QStringLiteral("bin/palvenor"))));
         QVERIFY(!QFileInfo::exists(site.path() + QStringLiteral("/updateFile/palvenor.zip")));
-        QVERIFY(readFile(updaterLog).contains("已更新到版本 1.1"));
+        QVERIFY(fileContents(updaterLog).contains("已更新到版本 1.1"));
         return;
     }
     // The updater says why in its window and its log, and the 1.0 set stays whole.
     const QString updater = desktop.waitForWindow(UpdaterWindow, 120000);
     QVERIFY(!updater.isEmpty());
     session.adoptShell(desktop.windowPid(updater));
-    QTRY_VERIFY_WITH_TIMEOUT(readFile(updaterLog).contains("程序文件保持原样"), 120000);
-    QVERIFY2(QString::fromUtf8(readFile(updaterLog)).contains(reason), readFile(updaterLog).constData());
+    QTRY_VERIFY_WITH_TIMEOUT(fileContents(updaterLog).contains("程序文件保持原样"), 120000);
+    QVERIFY2(QString::fromUtf8(fileContents(updaterLog)).contains(reason), fileContents(updaterLog).constData());
     QCOMPARE(systemSet.readString(Server, VersionKey), QStringLiteral("1.0"));
-    QCOMPARE(readFile(shellFile), readFile(shellAt10));
+    QCOMPARE(fileContents(shellFile), fileContents(shellAt10));
     QVERIFY(!QFileInfo::exists(site.path() + QStringLiteral("/../escaped")));
     QVERIFY(desktop.windows(E2eSession::LoginWindow).isEmpty());
 }
@@ -158,7 +153,7 @@ void tst_E2eUpdate::replacerSwapsTheNewerCopyAfterTheShellClosed()
     E2eSite site(DbBackend::Sqlite);
     QVERIFY2(site.make(), qPrintable(site.errorText()));
     const QString shellFile = site.program();
-    const QByteArray newer = readFile(shellFile) + "\nnewer build";
+    const QByteArray newer = fileContents(shellFile) + "\nnewer build";
     const QString copy = site.path() + QStringLiteral("/image/palvenor");
     QVERIFY(QDir().mkpath(site.path() + QStringLiteral("/image")));
     QFile copyFile(copy);
@@ -175,7 +170,7 @@ void tst_E2eUpdate::replacerSwapsTheNewerCopyAfterTheShellClosed()
              qPrintable(session.errorText()));
     const Desktop &desktop = session.desktop();
     const QString mainWindow = session.waitForModule();
-    QCOMPARE(readFile(shellFile) == newer, false);
+    QCOMPARE(fileContents(shellFile) == newer, false);
 
     QVERIFY(requestWindowClose(session.display().name(), mainWindow));
     const QString question = desktop.waitForWindow(ExitQuestion);
@@ -184,9 +179,9 @@ void tst_E2eUpdate::replacerSwapsTheNewerCopyAfterTheShellClosed()
     desktop.key(QStringLiteral("y"));
     QVERIFY(ShellProcess::waitUntilEnded(session.shell().pid(), 60000));
 
-    QTRY_VERIFY_WITH_TIMEOUT(readFile(shellFile) == newer, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(fileContents(shellFile) == newer, 60000);
     QVERIFY(QFileInfo(shellFile).isExecutable());
-    QCOMPARE(readFile(copy), newer);
+    QCOMPARE(fileContents(copy), newer);
     QVERIFY(desktop.windows(E2eSession::LoginWindow).isEmpty());
 }
 
