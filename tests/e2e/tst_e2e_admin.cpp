@@ -95,8 +95,7 @@ void tst_E2eAdmin::administratorSetsUpAModuleForAUser()
     // "模块配置": on the catalogue page (Alt+M) the first system, sales, is chosen; "新增模块"
     // starts a new form of it: its id, name and window number, then "保存模块".
     QVERIFY(m_session.runCommand(QStringLiteral("模块配置")));
-    const QString modules = m_session.waitForModule(QStringLiteral("模块设置"));
-    QVERIFY2(!modules.isEmpty(), qPrintable(m_session.shell().output()));
+    QVERIFY2(!m_session.waitForModule(QStringLiteral("模块设置")).isEmpty(), qPrintable(m_session.shell().output()));
     QVERIFY(m_session.keysOpen({QStringLiteral("alt+m")}, QStringLiteral("模块设置")));
     QVERIFY(m_session.press(QStringLiteral("新增模块")));
     QVERIFY(m_session.fill(QStringLiteral("模块编号 ModuleSubID："), ModuleSubId));
@@ -190,7 +189,7 @@ void tst_E2eAdmin::administratorSetsUpAModuleForAUser()
              qPrintable(m_session.errorText()));
     QCOMPARE(fileContents(arrived), fileContents(m_localFiles.filePath(LibraryFile)));
 
-    // The desk's sales flow: the new button opens the form.
+    // The desk's sales flow: the new button, the chart's first, opens the form.
     QVERIFY(m_session.keysOpen({QStringLiteral("ctrl+2")}, QStringLiteral("导航模式")));
     QVERIFY(m_session.stepFocusTo(QStringLiteral("销售流程"), QStringLiteral("Down")));
     QVERIFY(m_session.stepFocusTo(ModuleName));

@@ -143,7 +143,8 @@ void tst_E2ePackages::launcherRunsTheInstalledShellAsAUser()
     makeUserFolder(data);
     E2eSession session;
     QVERIFY2(session.start(), qPrintable(session.errorText()));
-    QProcessEnvironment environment = session.environment();
+    // The shell runs as another user, outside the test's session bus.
+    QProcessEnvironment environment = session.display().environment();
     environment.insert(QStringLiteral("XDG_DATA_HOME"), data);
     environment.insert(QStringLiteral("HOME"), data);
     QProcess launcher;
@@ -160,8 +161,7 @@ void tst_E2ePackages::launcherRunsTheInstalledShellAsAUser()
     const QString login = desktop.waitForWindow(E2eSession::LoginWindow, 120000);
     QFile log(work.filePath(QStringLiteral("launcher.log")));
     QVERIFY2(!login.isEmpty(), log.open(QIODevice::ReadOnly) ? log.readAll().constData() : "no login dialog");
-    // The shell runs as another user, outside the test's accessibility bus; in a new
-    // user folder the account box is empty and has the focus.
+    // In a new user folder the account box is empty and has the focus.
     QVERIFY(session.typeLogIn(Account, Password));
     const QString mainWindow = desktop.waitForWindow(E2eSession::MainWindow, 120000);
     QVERIFY(!mainWindow.isEmpty());
