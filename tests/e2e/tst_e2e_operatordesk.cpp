@@ -71,13 +71,18 @@ void tst_E2eOperatorDesk::tilesAndMessages()
     QVERIFY(session.click(QStringLiteral("销售发货"), QStringLiteral("label")));
     QVERIFY2(!session.waitForModule(QStringLiteral("销售发货")).isEmpty(), qPrintable(session.shell().output()));
 
-    // Back on the desk: a click puts the message grid on the first pending message; on its
-    // status Enter asks for the confirmation. Escape writes nothing.
+    // Back on the desk: a click puts the message grid on the first pending message, Right
+    // moves on to its status, and there Enter asks for the confirmation.
     QVERIFY(session.keysOpen({QStringLiteral("ctrl+3")}, OperatorDesk));
-    QVERIFY(session.click(FirstPending, QStringLiteral("cell")));
-    QVERIFY(session.stepFocusTo(QStringLiteral("待处理"), QStringLiteral("Right")));
-    desktop.key(QStringLiteral("Return"));
-    QString confirmation = session.waitForUntitledWindow();
+    const auto askForConfirmation = [&] {
+        if (!session.click(FirstPending, QStringLiteral("cell"))
+            || !session.stepFocusTo(QStringLiteral("待处理"), QStringLiteral("Right")))
+            return QString();
+        desktop.key(QStringLiteral("Return"));
+        return session.waitForUntitledWindow();
+    };
+    // Escape writes nothing.
+    QString confirmation = askForConfirmation();
     QVERIFY2(!confirmation.isEmpty(), qPrintable(session.shell().output()));
     QCOMPARE(desktop.windowPid(confirmation), session.shell().pid());
     desktop.focus(confirmation);
@@ -86,11 +91,8 @@ void tst_E2eOperatorDesk::tilesAndMessages()
     QCOMPARE(messageState(site.db(), FirstPending).dealstatus, QStringLiteral("待处理"));
 
     // Again, with a reply typed; then "回复确认": the message is handled by the user, with
-    // the time of the confirmation, and the other pending one stays as it was. (The main
-    // window takes the keyboard back from the closed dialog first.)
-    desktop.focus(session.waitForModule(OperatorDesk));
-    desktop.key(QStringLiteral("Return"));
-    confirmation = session.waitForUntitledWindow();
+    // the time of the confirmation, and the other pending one stays as it was.
+    confirmation = askForConfirmation();
     QVERIFY2(!confirmation.isEmpty(), qPrintable(session.shell().output()));
     desktop.focus(confirmation);
     desktop.type(QStringLiteral("已联系客户"));
