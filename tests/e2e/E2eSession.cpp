@@ -277,9 +277,14 @@ bool E2eSession::press(const QString &button)
     return true;
 }
 
+QRect E2eSession::placeOf(const QString &name, const QString &role) const
+{
+    return m_accessibility.extents(waitForControl(name, role));
+}
+
 bool E2eSession::click(const QString &name, const QString &role) const
 {
-    const QRect place = m_accessibility.extents(waitForControl(name, role));
+    const QRect place = placeOf(name, role);
     if (place.isEmpty())
         return false;
     m_desktop->click(place.center());

@@ -86,6 +86,8 @@ public:
     bool fill(const QString &field, const QString &text);
     // Presses the named button from the keyboard.
     bool press(const QString &button);
+    // Where the named control is on the screen; empty when it is not shown.
+    QRect placeOf(const QString &name, const QString &role = {}) const;
     // Clicks the middle of the named control with the mouse.
     bool click(const QString &name, const QString &role = {}) const;
     // Presses the key and waits until the focus moves: the name of what has it then; no

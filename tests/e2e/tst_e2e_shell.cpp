@@ -93,9 +93,17 @@ void tst_E2eShell::userSession()
     QVERIFY2(!mainWindow.isEmpty(), qPrintable(session.shell().output()));
     QCOMPARE(desktop.windowPid(mainWindow), session.shell().pid());
     QCOMPARE(logins(db, Account), loginsBefore + 1);
-    // The title changes before the tab strip is laid out: look again until the tab is there.
+    // The home page has the active tab, in the row of the navigation bar's filter box and
+    // right of it. (The title changes before the tab strip is laid out: look again until the
+    // tab is there.)
     QTRY_COMPARE(session.moduleTabs(), QStringList{E2eSession::HomePage});
     QCOMPARE(session.activeModuleTab(), E2eSession::HomePage);
+    const QRect homeTab = session.moduleTab(E2eSession::HomePage);
+    const QRect filterBox = session.placeOf(QStringLiteral("导航筛选"));
+    QVERIFY2(homeTab.left() >= filterBox.right() && homeTab.top() < filterBox.bottom()
+                 && homeTab.bottom() > filterBox.top(),
+             qPrintable(QStringLiteral("home tab at %1,%2, filter box at %3,%4")
+                            .arg(homeTab.x()).arg(homeTab.y()).arg(filterBox.x()).arg(filterBox.y())));
 
     // The navigation bar holds the user's modules: its filter keeps the matching ones and
     // Enter opens the first of them, which gets its tab after the home page's.
