@@ -113,9 +113,12 @@ TfrmFlowDeskMain::TfrmFlowDeskMain(ModuleLauncher &launcher, PluginHost &host, Q
     m_stripLabel->setObjectName(QStringLiteral("stripLabel"));
     m_cxLabelSet = new QPushButton(QStringLiteral("设置"), m_canvas);
     m_cxLabelSet->setObjectName(QStringLiteral("cxLabel_set"));
+    // Two links read "设置": their accessible names tell them apart.
+    m_cxLabelSet->setAccessibleName(QStringLiteral("流程图设置"));
     makeLink(m_cxLabelSet);
     m_rptSet = new QPushButton(QStringLiteral("设置"), m_canvas);
     m_rptSet->setObjectName(QStringLiteral("rpt_set"));
+    m_rptSet->setAccessibleName(QStringLiteral("报表设置"));
     makeLink(m_rptSet);
     connect(m_cxLabelSet, &QPushButton::clicked, this, [this] { guarded(this, [&] { cxLabel_setClick(); }); });
     connect(m_rptSet, &QPushButton::clicked, this, [this] { guarded(this, [&] { rpt_setClick(); }); });

@@ -86,8 +86,10 @@ void TfrmFlowGroupInput::buildLayout()
 {
     m_caption = new QLineEdit(this);
     m_caption->setObjectName(QStringLiteral("flowCaption"));
+    m_caption->setAccessibleName(QStringLiteral("流程组名称"));
     m_orderIdx = new QLineEdit(this);
     m_orderIdx->setObjectName(QStringLiteral("OrderIdx"));
+    m_orderIdx->setAccessibleName(QStringLiteral("显示序号"));
     m_system = new QComboBox(this);
     m_system->setObjectName(QStringLiteral("System"));
     m_system->addItems({QStringLiteral("纺织外贸"), AllSystems});

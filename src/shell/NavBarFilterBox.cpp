@@ -12,6 +12,7 @@ NavBarFilterBox::NavBarFilterBox(NavBar *navBar, QWidget *parent)
 {
     setObjectName(QStringLiteral("edtNavBarFilterText"));
     setPlaceholderText(QStringLiteral("输入您要的模块"));
+    setAccessibleName(QStringLiteral("导航筛选"));
     m_searchButton = addAction(glyphIcon(Glyph::Search), QLineEdit::LeadingPosition);
     m_clearButton = new QAction(glyphIcon(Glyph::Clear), QString(), this);
     connect(m_searchButton, &QAction::triggered, this, [this] { FilterButtonClick(0); });

@@ -197,6 +197,7 @@ void TfrmMain::setupCommands()
     m_scrollbarMode->setObjectName(QStringLiteral("bsiScrollbarMode"));
     m_scrollbarMode->setIcon(glyphIcon(Glyph::Menu));
     m_scrollbarMode->setToolTip(QStringLiteral("Scrollbar Mode"));
+    m_scrollbarMode->setAccessibleName(QStringLiteral("快速访问命令"));
     m_scrollbarMode->setMenu(m_quickMenu);
     m_scrollbarMode->setPopupMode(QToolButton::InstantPopup);
     m_quickAccess->addWidget(m_scrollbarMode);

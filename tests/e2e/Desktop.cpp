@@ -38,27 +38,32 @@ QStringList Desktop::windows(const QString &nameRegex) const
     return QString::fromUtf8(output).split(u'\n', Qt::SkipEmptyParts);
 }
 
-QString Desktop::waitForWindow(const QString &nameRegex, int timeoutMs) const
+bool Desktop::poll(const std::function<bool()> &condition, int timeoutMs) const
 {
     const QDeadlineTimer deadline(timeoutMs);
     do {
-        const QStringList found = windows(nameRegex);
-        if (!found.isEmpty())
-            return found.first();
-        QTest::qWait(m_pollMs);
-    } while (!deadline.hasExpired());
-    return {};
-}
-
-bool Desktop::waitUntilGone(const QString &nameRegex, int timeoutMs) const
-{
-    const QDeadlineTimer deadline(timeoutMs);
-    do {
-        if (windows(nameRegex).isEmpty())
+        if (condition())
             return true;
         QTest::qWait(m_pollMs);
     } while (!deadline.hasExpired());
     return false;
+}
+
+QString Desktop::waitForWindow(const QString &nameRegex, int timeoutMs) const
+{
+    QString found;
+    poll([&] { return !(found = windows(nameRegex).value(0)).isEmpty(); }, timeoutMs);
+    return found;
+}
+
+bool Desktop::waitUntilGone(const QString &nameRegex, int timeoutMs) const
+{
+    return poll([&] { return windows(nameRegex).isEmpty(); }, timeoutMs);
+}
+
+bool Desktop::waitUntilClosed(const QString &id, int timeoutMs) const
+{
+    return poll([&] { return !windows(QStringLiteral(".*")).contains(id); }, timeoutMs);
 }
 
 QString Desktop::windowName(const QString &id) const
@@ -69,6 +74,27 @@ QString Desktop::windowName(const QString &id) const
 qint64 Desktop::windowPid(const QString &id) const
 {
     return run(QStringLiteral("xdotool"), {QStringLiteral("getwindowpid"), id}).trimmed().toLongLong();
+}
+
+QRect Desktop::windowGeometry(const QString &id) const
+{
+    const QList<QByteArray> lines
+        = run(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id}).split('\n');
+    QRect geometry;
+    for (const QByteArray &line : lines) {
+        const qsizetype equals = line.indexOf('=');
+        const QByteArray key = line.left(equals);
+        const int value = line.mid(equals + 1).toInt();
+        if (key == "X")
+            geometry.moveLeft(value);
+        else if (key == "Y")
+            geometry.moveTop(value);
+        else if (key == "WIDTH")
+            geometry.setWidth(value);
+        else if (key == "HEIGHT")
+            geometry.setHeight(value);
+    }
+    return geometry;
 }
 
 void Desktop::focus(const QString &id) const
@@ -126,22 +152,16 @@ void Desktop::click(const QPoint &screenPosition) const
                                     QString::number(screenPosition.y()), QStringLiteral("click"), QStringLiteral("1")});
 }
 
-QImage Desktop::screenshot() const
+void Desktop::drag(const QPoint &from, const QPoint &to) const
 {
-    QImage image = QImage::fromData(run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("png:-")}), "PNG");
-    return image.convertToFormat(QImage::Format_RGB32);
-}
-
-QRect Desktop::boundingBox(const QImage &image, QRgb colour, const QRect &area)
-{
-    const QRect scan = area.isEmpty() ? image.rect() : (area & image.rect());
-    QRect box;
-    for (int y = scan.top(); y <= scan.bottom(); ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        for (int x = scan.left(); x <= scan.right(); ++x) {
-            if ((line[x] & 0xFFFFFF) == (colour & 0xFFFFFF))
-                box |= QRect(x, y, 1, 1);
-        }
-    }
-    return box;
+    const auto moveTo = [this](const QPoint &at) {
+        run(QStringLiteral("xdotool"),
+            {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()), QString::number(at.y())});
+    };
+    moveTo(from);
+    run(QStringLiteral("xdotool"), {QStringLiteral("mousedown"), QStringLiteral("1")});
+    constexpr int Steps = 10;
+    for (int step = 1; step <= Steps; ++step)
+        moveTo(from + (to - from) * step / Steps);
+    run(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")});
 }

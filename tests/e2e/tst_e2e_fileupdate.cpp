@@ -1,7 +1,6 @@
-#include "Desktop.h"
+#include "E2eSession.h"
 #include "E2eSite.h"
-#include "ShellProcess.h"
-#include "XvfbDisplay.h"
+#include "FileContents.h"
 #include "data/DbQuery.h"
 
 #include <QDateTime>
@@ -10,19 +9,8 @@
 
 namespace {
 
-const QString LoginWindow = QStringLiteral("^登录$");
 const QString ProgressWindow = QStringLiteral("^文件更新进度$");
 const QString NoticeBox = QStringLiteral("^提示信息$");
-// The drop-down of the quick-access commands: the second button at the top left.
-const QPoint CommandsDropDown(52, 18);
-// Where the open drop-down shows its items.
-const QRect CommandsMenu(40, 30, 160, 240);
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 } // namespace
 
@@ -44,20 +32,11 @@ void tst_E2eFileUpdate::filesPublishedAfterTheLoginArriveOnDemand()
     QFile pvupdate(site.path() + QStringLiteral("/pvupdate.INI"));
     QVERIFY(pvupdate.open(QIODevice::WriteOnly) && pvupdate.write("[SERVER]\r\nmain=palvenor\r\n") > 0);
     pvupdate.close();
-    XvfbDisplay display;
-    QVERIFY2(display.start(), qPrintable(display.errorText()));
-    const Desktop desktop(display.environment());
-    ShellProcess shell(site.program(), display.environment());
-    QVERIFY(shell.start());
-    const QString login = desktop.waitForWindow(LoginWindow);
-    QVERIFY2(!login.isEmpty(), qPrintable(shell.output()));
-    desktop.focus(login);
-    desktop.type(QStringLiteral("LIXM"));
-    desktop.key(QStringLiteral("Return"));
-    desktop.type(QStringLiteral("Li@123"));
-    desktop.key(QStringLiteral("Return"));
-    const QString mainWindow = desktop.waitForWindow(QStringLiteral("^企业管理软件 - \\[我的首页\\]$"));
-    QVERIFY2(!mainWindow.isEmpty(), qPrintable(shell.output()));
+    E2eSession session;
+    QVERIFY2(session.start(), qPrintable(session.errorText()));
+    QVERIFY2(session.startLoggedIn(site.program(), QStringLiteral("LIXM"), QStringLiteral("Li@123")),
+             qPrintable(session.errorText()));
+    const Desktop &desktop = session.desktop();
 
     const auto publish = [&site](const QString &name, const QString &folder, const QByteArray &content) {
         DbQuery::execute(site.db(),
@@ -71,22 +50,15 @@ void tst_E2eFileUpdate::filesPublishedAfterTheLoginArriveOnDemand()
     publish(QStringLiteral("说明.txt"), QStringLiteral("docs"), "published after the login");
     publish(QStringLiteral("palvenor"), QStringLiteral("image"), "the next main program");
 
-    // Past "修改密码" and "重新登录" to "自动更新".
-    desktop.focus(mainWindow);
-    const QImage closed = desktop.screenshot().copy(CommandsMenu);
-    desktop.click(CommandsDropDown);
-    QTRY_VERIFY(desktop.screenshot().copy(CommandsMenu) != closed);
-    for (int n = 0; n < 3; ++n)
-        desktop.key(QStringLiteral("Down"));
-    desktop.key(QStringLiteral("Return"));
-    QVERIFY2(!desktop.waitForWindow(ProgressWindow).isEmpty(), qPrintable(shell.output()));
+    QVERIFY(session.runCommand(QStringLiteral("自动更新")));
+    QVERIFY2(!desktop.waitForWindow(ProgressWindow).isEmpty(), qPrintable(session.shell().output()));
     const QString notice = desktop.waitForWindow(NoticeBox);
-    QVERIFY2(!notice.isEmpty(), qPrintable(shell.output()));
+    QVERIFY2(!notice.isEmpty(), qPrintable(session.shell().output()));
 
     QVERIFY(desktop.windows(ProgressWindow).isEmpty());
-    QCOMPARE(readFile(site.path() + QStringLiteral("/docs/说明.txt")), QByteArray("published after the login"));
+    QCOMPARE(fileContents(site.path() + QStringLiteral("/docs/说明.txt")), QByteArray("published after the login"));
     // The site's pictures folder is "Image": the row's "image" lands in it.
-    QCOMPARE(readFile(site.path() + QStringLiteral("/Image/palvenor")), QByteArray("the next main program"));
+    QCOMPARE(fileContents(site.path() + QStringLiteral("/Image/palvenor")), QByteArray("the next main program"));
     desktop.focus(notice);
     desktop.key(QStringLiteral("Return"));
     QVERIFY(desktop.waitUntilGone(NoticeBox));

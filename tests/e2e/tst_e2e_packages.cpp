@@ -1,6 +1,5 @@
-#include "Desktop.h"
+#include "E2eSession.h"
 #include "LinkdProcess.h"
-#include "XvfbDisplay.h"
 
 #include "platform/ProgramFolder.h"
 #include "shell/PluginLoader.h"
@@ -142,9 +141,10 @@ void tst_E2ePackages::launcherRunsTheInstalledShellAsAUser()
     // The launcher as the user "nobody", with a data folder of its own.
     const QString data = work.filePath(QStringLiteral("data"));
     makeUserFolder(data);
-    XvfbDisplay display;
-    QVERIFY2(display.start(), qPrintable(display.errorText()));
-    QProcessEnvironment environment = display.environment();
+    E2eSession session;
+    QVERIFY2(session.start(), qPrintable(session.errorText()));
+    // The shell runs as another user, outside the test's session bus.
+    QProcessEnvironment environment = session.display().environment();
     environment.insert(QStringLiteral("XDG_DATA_HOME"), data);
     environment.insert(QStringLiteral("HOME"), data);
     QProcess launcher;
@@ -154,19 +154,16 @@ void tst_E2ePackages::launcherRunsTheInstalledShellAsAUser()
     launcher.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=%1").arg(Nobody), QStringLiteral("--regid=%1").arg(Nobody),
                                                QStringLiteral("--clear-groups"), m_root.filePath(QStringLiteral("usr/bin/palvenor"))});
     QVERIFY(launcher.waitForStarted());
-    SessionProcesses session;
-    session.pids.append(launcher.processId());
+    SessionProcesses userProcesses;
+    userProcesses.pids.append(launcher.processId());
 
-    const Desktop desktop(environment);
-    const QString login = desktop.waitForWindow(QStringLiteral("^登录$"), 120000);
+    const Desktop &desktop = session.desktop();
+    const QString login = desktop.waitForWindow(E2eSession::LoginWindow, 120000);
     QFile log(work.filePath(QStringLiteral("launcher.log")));
     QVERIFY2(!login.isEmpty(), log.open(QIODevice::ReadOnly) ? log.readAll().constData() : "no login dialog");
-    desktop.focus(login);
-    desktop.type(Account);
-    desktop.key(QStringLiteral("Return"));
-    desktop.type(Password);
-    desktop.key(QStringLiteral("Return"));
-    const QString mainWindow = desktop.waitForWindow(QStringLiteral("^企业管理软件"), 120000);
+    // In a new user folder the account box is empty and has the focus.
+    QVERIFY(session.typeLogIn(Account, Password));
+    const QString mainWindow = desktop.waitForWindow(E2eSession::MainWindow, 120000);
     QVERIFY(!mainWindow.isEmpty());
 
     // The shell ran from the user's copy and wrote there, not into the installed files.

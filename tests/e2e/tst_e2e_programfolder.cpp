@@ -1,6 +1,5 @@
-#include "Desktop.h"
+#include "E2eSession.h"
 #include "E2eSite.h"
-#include "XvfbDisplay.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,9 +40,9 @@ void tst_E2eProgramFolder::readOnlyFolderIsRefusedBeforeTheLink()
 {
     E2eSite site(DbBackend::Sqlite);
     QVERIFY2(site.make(), qPrintable(site.errorText()));
-    XvfbDisplay display;
-    QVERIFY2(display.start(), qPrintable(display.errorText()));
-    Desktop desktop(display.environment());
+    E2eSession session;
+    QVERIFY2(session.start(), qPrintable(session.errorText()));
+    const Desktop &desktop = session.desktop();
 
     const QStringList before = entries(site.path());
     const QFile::Permissions permissions = QFile::permissions(site.path());
@@ -61,7 +60,7 @@ void tst_E2eProgramFolder::readOnlyFolderIsRefusedBeforeTheLink()
     }
 
     QProcess shell;
-    shell.setProcessEnvironment(display.environment());
+    shell.setProcessEnvironment(session.environment());
     withoutPermissionOverride(shell);
     shell.start(site.program(), {});
     QVERIFY2(shell.waitForStarted(10000), qPrintable(shell.errorString()));
@@ -69,7 +68,7 @@ void tst_E2eProgramFolder::readOnlyFolderIsRefusedBeforeTheLink()
     if (box.isEmpty())
         QFAIL(shell.readAllStandardError().constData());
     QCOMPARE(desktop.windowPid(box), shell.processId());
-    QVERIFY(desktop.windows(QStringLiteral("^登录$")).isEmpty());
+    QVERIFY(desktop.windows(E2eSession::LoginWindow).isEmpty());
 
     desktop.focus(box);
     desktop.key(QStringLiteral("Return"));

@@ -1,9 +1,7 @@
-#include "Desktop.h"
+#include "E2eSession.h"
 #include "E2eSite.h"
-#include "ShellProcess.h"
 #include "TestDatabase.h"
 #include "WindowManager.h"
-#include "XvfbDisplay.h"
 #include "data/ClientName.h"
 #include "data/Database.h"
 #include "data/DbQuery.h"
@@ -14,50 +12,14 @@
 
 namespace {
 
-const QRgb ActiveTab = qRgb(230, 161, 58);
-const QRgb ButtonBorder = qRgb(190, 196, 204);
 const QString Account = QStringLiteral("LIXM");
 const QString Password = QStringLiteral("Li@123");
-const QString LoginWindow = QStringLiteral("^登录$");
-const QString MainWindow = QStringLiteral("^企业管理软件");
+const QString Orders = QStringLiteral("销售订单");
 const QString ErrorBoxes = QStringLiteral("^(错误提示|错误|错误信息|提示信息|Palvenor)$");
-
-QString mainWindowWith(const QString &module)
-{
-    return QStringLiteral("^企业管理软件 - \\[") + module + QStringLiteral("\\]$");
-}
-
-// The drop-down of the quick-access commands: the second button at the top left.
-const QPoint CommandsDropDown(52, 18);
-// Where the filter box sits in the row of the tab strip.
-constexpr int FilterBoxX = 110;
-
-// Dark (text) pixels of the navigation bar, below the row of the tab strip.
-int navigationText(const QImage &screen, const QRect &homeTab)
-{
-    int dark = 0;
-    for (int y = homeTab.bottom() + 10; y < homeTab.bottom() + 200; ++y) {
-        for (int x = 10; x < 200; ++x)
-            dark += qGray(screen.pixel(x, y)) < 80 ? 1 : 0;
-    }
-    return dark;
-}
-
-// Lines of text in the module area right of the navigation bar: runs of pixel rows that
-// hold dark pixels.
-int textLinesOfModuleArea(const QImage &screen, const QRect &homeTab)
-{
-    int lines = 0;
-    bool inLine = false;
-    for (int y = homeTab.bottom() + 10; y < screen.height() - 40; ++y) {
-        bool dark = false;
-        for (int x = 260; x < screen.width() - 20 && !dark; ++x)
-            dark = qGray(screen.pixel(x, y)) < 80;
-        lines += dark && !inLine ? 1 : 0;
-        inLine = dark;
-    }
-    return lines;
-}
+const QString ExitQuestion = QStringLiteral("^提示信息!$");
+// The active tab draws its close mark " ×" this far in from its right edge; the mark has
+// no control of its own.
+constexpr int CloseMarkInset = 25 - 7;
 
 int closeRequests(Database &db, const QString &userId)
 {
@@ -87,173 +49,128 @@ private slots:
     void loginDialogMinimisedAndRestored();
 
 private:
-    // Sets up the site, the display and the shell; the login dialog is shown.
+    // Sets up the site, the desktop and the shell.
     bool startShell(DbBackend backend);
-    bool logIn(const QString &password, const QString &accountToType);
-    QRect activeTab();
-    void openFromFilter(const QString &filter, const QString &module);
 
     std::unique_ptr<E2eSite> m_site;
-    std::unique_ptr<XvfbDisplay> m_display;
-    std::unique_ptr<Desktop> m_desktop;
-    std::unique_ptr<ShellProcess> m_shell;
+    std::unique_ptr<E2eSession> m_session;
     QString m_failure;
 };
 
 bool tst_E2eShell::startShell(DbBackend backend)
 {
-    m_shell.reset();
+    m_session.reset();
     m_site = std::make_unique<E2eSite>(backend);
     if (!m_site->make()) {
         m_failure = m_site->errorText();
         return false;
     }
-    m_display = std::make_unique<XvfbDisplay>();
-    if (!m_display->start()) {
-        m_failure = QStringLiteral("Xvfb did not start: ") + m_display->errorText();
-        return false;
-    }
-    m_desktop = std::make_unique<Desktop>(m_display->environment());
-    m_shell = std::make_unique<ShellProcess>(m_site->program(), m_display->environment());
-    if (!m_shell->start() || m_desktop->waitForWindow(LoginWindow).isEmpty()) {
-        m_failure = QStringLiteral("no login dialog: ") + m_shell->output();
+    m_session = std::make_unique<E2eSession>();
+    if (!m_session->start() || !m_session->startShell(m_site->program())) {
+        m_failure = m_session->errorText();
         return false;
     }
     return true;
-}
-
-// Types into the login dialog as a user does: the account (when given), Enter, the
-// password, Enter.
-bool tst_E2eShell::logIn(const QString &password, const QString &accountToType)
-{
-    const QString login = m_desktop->waitForWindow(LoginWindow);
-    if (login.isEmpty())
-        return false;
-    m_desktop->focus(login);
-    if (!accountToType.isEmpty()) {
-        m_desktop->type(accountToType);
-        m_desktop->key(QStringLiteral("Return"));
-    }
-    m_desktop->type(password);
-    m_desktop->key(QStringLiteral("Return"));
-    return true;
-}
-
-QRect tst_E2eShell::activeTab()
-{
-    return Desktop::boundingBox(m_desktop->screenshot(), ActiveTab,
-                                QRect(0, 0, XvfbDisplay::Width, XvfbDisplay::Height / 4));
-}
-
-void tst_E2eShell::openFromFilter(const QString &filter, const QString &module)
-{
-    const QRect home = activeTab();
-    QVERIFY(!home.isEmpty());
-    m_desktop->click(QPoint(FilterBoxX, home.bottom() - 18));
-    m_desktop->type(filter);
-    m_desktop->key(QStringLiteral("Return"));
-    QVERIFY2(!m_desktop->waitForWindow(mainWindowWith(module)).isEmpty(), qPrintable(module));
 }
 
 void tst_E2eShell::userSession()
 {
     QFETCH(DbBackend, backend);
     QVERIFY2(startShell(backend), qPrintable(m_failure));
+    E2eSession &session = *m_session;
+    const Desktop &desktop = session.desktop();
     Database &db = m_site->db();
 
     // A wrong password is refused with the error box; the right one logs in.
     const int loginsBefore = logins(db, Account);
-    QVERIFY(logIn(QStringLiteral("wrong-password"), Account));
-    const QString refused = m_desktop->waitForWindow(QStringLiteral("^错误提示$"));
+    QVERIFY2(session.logIn(Account, QStringLiteral("wrong-password")), qPrintable(session.shell().output()));
+    const QString refused = desktop.waitForWindow(QStringLiteral("^错误提示$"));
     QVERIFY(!refused.isEmpty());
     QCOMPARE(logins(db, Account), loginsBefore);
-    m_desktop->focus(refused);
-    m_desktop->key(QStringLiteral("Return"));
-    QVERIFY(m_desktop->waitUntilGone(QStringLiteral("^错误提示$")));
-    QVERIFY(logIn(Password, QString()));
-    const QString mainWindow = m_desktop->waitForWindow(mainWindowWith(QStringLiteral("我的首页")));
-    QVERIFY2(!mainWindow.isEmpty(), qPrintable(m_shell->output()));
-    QCOMPARE(m_desktop->windowPid(mainWindow), m_shell->pid());
+    desktop.focus(refused);
+    desktop.key(QStringLiteral("Return"));
+    QVERIFY(desktop.waitUntilGone(QStringLiteral("^错误提示$")));
+    QVERIFY(session.logIn(QString(), Password));
+    const QString mainWindow = session.waitForModule();
+    QVERIFY2(!mainWindow.isEmpty(), qPrintable(session.shell().output()));
+    QCOMPARE(desktop.windowPid(mainWindow), session.shell().pid());
     QCOMPARE(logins(db, Account), loginsBefore + 1);
+    // The home page has the active tab, in the row of the navigation bar's filter box and
+    // right of it. (The title changes before the tab strip is laid out: look again until the
+    // tab is there.)
+    QTRY_COMPARE(session.moduleTabs(), QStringList{E2eSession::HomePage});
+    QCOMPARE(session.activeModuleTab(), E2eSession::HomePage);
+    const QRect homeTab = session.moduleTab(E2eSession::HomePage);
+    const QRect filterBox = session.placeOf(QStringLiteral("导航筛选"));
+    QVERIFY2(homeTab.left() >= filterBox.right() && homeTab.top() < filterBox.bottom()
+                 && homeTab.bottom() > filterBox.top(),
+             qPrintable(QStringLiteral("home tab at %1,%2, filter box at %3,%4")
+                            .arg(homeTab.x()).arg(homeTab.y()).arg(filterBox.x()).arg(filterBox.y())));
 
-    // The home page has the active tab, right of the filter box; the navigation bar below
-    // the filter box holds the user's systems.
-    // The title changes before the tab strip is painted: look again until the tab shows.
-    QImage atStart;
-    QRect homeTab;
-    QTRY_VERIFY(!(homeTab = Desktop::boundingBox(atStart = m_desktop->screenshot(), ActiveTab,
-                                                 QRect(0, 0, XvfbDisplay::Width, XvfbDisplay::Height / 4)))
-                     .isEmpty());
-    QVERIFY2(homeTab.left() >= 200 && homeTab.left() <= 260, qPrintable(QString::number(homeTab.left())));
-    QVERIFY2(navigationText(atStart, homeTab) > 100, "the navigation bar shows no captions");
+    // The navigation bar holds the user's modules: its filter keeps the matching ones and
+    // Enter opens the first of them, which gets its tab after the home page's.
+    QVERIFY2(session.openFromFilter(QStringLiteral("订单"), Orders), qPrintable(session.shell().output()));
+    QTRY_COMPARE(session.moduleTabs(), (QStringList{E2eSession::HomePage, Orders}));
+    QTRY_COMPARE(session.activeModuleTab(), Orders);
 
-    // The filter keeps the matching modules; Enter opens the first of them.
-    openFromFilter(QStringLiteral("订单"), QStringLiteral("销售订单"));
-    // The title changes before the tab strip is painted again.
-    QRect moduleTab;
-    QTRY_VERIFY((moduleTab = activeTab()).left() > homeTab.right());
-
-    // Switching tabs brings the other module to the front, and back.
-    m_desktop->click(homeTab.center());
-    QVERIFY(!m_desktop->waitForWindow(mainWindowWith(QStringLiteral("我的首页"))).isEmpty());
-    QTRY_COMPARE(activeTab(), homeTab);
-    m_desktop->click(moduleTab.center());
-    QVERIFY(!m_desktop->waitForWindow(mainWindowWith(QStringLiteral("销售订单"))).isEmpty());
+    // Switching tabs with the mouse brings the other module to the front, and back.
+    desktop.click(session.moduleTab(E2eSession::HomePage).center());
+    QVERIFY(!session.waitForModule().isEmpty());
+    QTRY_COMPARE(session.activeModuleTab(), E2eSession::HomePage);
+    desktop.click(session.moduleTab(Orders).center());
+    QVERIFY(!session.waitForModule(Orders).isEmpty());
+    QTRY_COMPARE(session.activeModuleTab(), Orders);
 
     // The close mark of the active tab closes the module, and its tab goes.
-    QTRY_COMPARE(activeTab(), moduleTab);
-    const QRect beforeClose = moduleTab;
-    m_desktop->click(QPoint(beforeClose.right() - 25 + 7, beforeClose.center().y()));
-    QVERIFY(!m_desktop->waitForWindow(mainWindowWith(QStringLiteral("我的首页"))).isEmpty());
-    QTRY_COMPARE(activeTab(), homeTab);
-    QVERIFY(Desktop::boundingBox(m_desktop->screenshot(), ActiveTab, beforeClose).isEmpty());
+    const QRect ordersTab = session.moduleTab(Orders);
+    desktop.click(QPoint(ordersTab.right() - CloseMarkInset, ordersTab.center().y()));
+    QVERIFY(!session.waitForModule().isEmpty());
+    QTRY_COMPARE(session.moduleTabs(), QStringList{E2eSession::HomePage});
+    QCOMPARE(session.activeModuleTab(), E2eSession::HomePage);
 
     // "重新登录": this process ends without a question and a new one shows the login.
-    const qint64 firstPid = m_shell->pid();
-    m_desktop->click(CommandsDropDown);
-    QTest::qWait(300);
-    m_desktop->key(QStringLiteral("Down"));
-    m_desktop->key(QStringLiteral("Down"));
-    m_desktop->key(QStringLiteral("Return"));
-    QCOMPARE(m_shell->waitForExit(30000), 0);
-    const QString newLogin = m_desktop->waitForWindow(LoginWindow);
+    const qint64 firstPid = session.shell().pid();
+    QVERIFY(session.runCommand(QStringLiteral("重新登录")));
+    QCOMPARE(session.shell().waitForExit(30000), 0);
+    const QString newLogin = desktop.waitForWindow(E2eSession::LoginWindow);
     QVERIFY(!newLogin.isEmpty());
-    const qint64 secondPid = m_desktop->windowPid(newLogin);
+    const qint64 secondPid = desktop.windowPid(newLogin);
     QVERIFY(secondPid > 0 && secondPid != firstPid);
-    m_shell->adopt(secondPid);
-    QVERIFY(m_desktop->windows(QStringLiteral("^提示信息!$")).isEmpty());
+    session.adoptShell(secondPid);
+    QVERIFY(desktop.windows(ExitQuestion).isEmpty());
 
     // The account box holds the last user: only the password is typed.
-    QVERIFY(logIn(Password, QString()));
-    const QString secondMain = m_desktop->waitForWindow(mainWindowWith(QStringLiteral("我的首页")));
+    QVERIFY(session.logIn(QString(), Password));
+    const QString secondMain = session.waitForModule();
     QVERIFY(!secondMain.isEmpty());
-    QCOMPARE(m_desktop->windowPid(secondMain), secondPid);
+    QCOMPARE(desktop.windowPid(secondMain), secondPid);
     QCOMPARE(logins(db, Account), loginsBefore + 2);
 
     // The exit question: No keeps the shell, Yes ends it.
-    QVERIFY(requestWindowClose(m_display->name(), secondMain));
-    QString question = m_desktop->waitForWindow(QStringLiteral("^提示信息!$"));
+    QVERIFY(requestWindowClose(session.display().name(), secondMain));
+    QString question = desktop.waitForWindow(ExitQuestion);
     QVERIFY(!question.isEmpty());
-    m_desktop->focus(question);
-    m_desktop->key(QStringLiteral("Escape"));
-    QVERIFY(m_desktop->waitUntilGone(QStringLiteral("^提示信息!$")));
+    desktop.focus(question);
+    desktop.key(QStringLiteral("Escape"));
+    QVERIFY(desktop.waitUntilGone(ExitQuestion));
     QVERIFY(ShellProcess::isRunning(secondPid));
-    QCOMPARE(m_desktop->windows(mainWindowWith(QStringLiteral("我的首页"))), QStringList{secondMain});
+    QCOMPARE(desktop.windows(E2eSession::mainWindowWith(E2eSession::HomePage)), QStringList{secondMain});
 
-    QVERIFY(requestWindowClose(m_display->name(), secondMain));
-    question = m_desktop->waitForWindow(QStringLiteral("^提示信息!$"));
+    QVERIFY(requestWindowClose(session.display().name(), secondMain));
+    question = desktop.waitForWindow(ExitQuestion);
     QVERIFY(!question.isEmpty());
-    m_desktop->focus(question);
-    m_desktop->key(QStringLiteral("y"));
+    desktop.focus(question);
+    desktop.key(QStringLiteral("y"));
     QVERIFY(ShellProcess::waitUntilEnded(secondPid, 30000));
-    QVERIFY(m_desktop->windows(MainWindow).isEmpty());
+    QVERIFY(desktop.windows(E2eSession::MainWindow).isEmpty());
 }
 
 void tst_E2eShell::keepAliveReopensTheConnectionTheServerEnded()
 {
     QVERIFY2(startShell(DbBackend::Postgres), qPrintable(m_failure));
-    QVERIFY(logIn(Password, Account));
-    QVERIFY(!m_desktop->waitForWindow(mainWindowWith(QStringLiteral("我的首页"))).isEmpty());
+    E2eSession &session = *m_session;
+    QVERIFY(session.logIn(Account, Password));
+    QVERIFY2(!session.waitForModule().isEmpty(), qPrintable(session.shell().output()));
     Database &db = m_site->db();
 
     // An idle logged-in shell holds one session, its main connection, named for the user
@@ -296,28 +213,16 @@ void tst_E2eShell::keepAliveReopensTheConnectionTheServerEnded()
 
     // The next query of the main window works: a module that opens another one makes the
     // main window read SY_User.moduleInfo, and the other module gets its tab.
-    openFromFilter(QStringLiteral("销售订单"), QStringLiteral("销售订单"));
-    // The title changes before the form is painted: look again until its button shows.
-    QRect ordersTab;
-    QRect button;
-    const auto buttonShown = [&] {
-        const QImage form = m_desktop->screenshot();
-        ordersTab = Desktop::boundingBox(form, ActiveTab, QRect(0, 0, XvfbDisplay::Width, XvfbDisplay::Height / 4));
-        button = Desktop::boundingBox(
-            form, ButtonBorder, QRect(XvfbDisplay::Width / 2, XvfbDisplay::Height - 160, XvfbDisplay::Width / 2, 130));
-        return button.width() > 40 && button.width() < 300 && button.height() > 15 && button.height() < 80;
-    };
-    QTRY_VERIFY2(buttonShown(),
-                 qPrintable(QStringLiteral("button found at %1,%2 %3x%4").arg(button.x()).arg(button.y()).arg(button.width()).arg(button.height())));
-    m_desktop->click(button.center());
-    QVERIFY(!m_desktop->waitForWindow(mainWindowWith(QStringLiteral("客户资料"))).isEmpty());
-    QTRY_VERIFY(activeTab().left() > ordersTab.right());
+    QVERIFY2(session.openFromFilter(Orders, Orders), qPrintable(session.shell().output()));
+    QVERIFY(session.press(QStringLiteral("打开关联模块")));
+    QVERIFY(!session.waitForModule(QStringLiteral("客户资料")).isEmpty());
+    QTRY_COMPARE(session.moduleTabs(), (QStringList{E2eSession::HomePage, Orders, QStringLiteral("客户资料")}));
     QCOMPARE(DbQuery::scalar(db, QStringLiteral("select moduleInfo from SY_User where UserID = :user"),
                              {{QStringLiteral("user"), Account}})
                  .toString()
                  .trimmed(),
              QStringLiteral("010101"));
-    QVERIFY2(m_desktop->windows(ErrorBoxes).isEmpty(), "a message box is shown");
+    QVERIFY2(session.desktop().windows(ErrorBoxes).isEmpty(), "a message box is shown");
 }
 
 // The dialog's minimise shows the main window while nobody is logged in; the session
@@ -326,6 +231,8 @@ void tst_E2eShell::loginDialogMinimisedAndRestored()
 {
     QFETCH(DbBackend, backend);
     QVERIFY2(startShell(backend), qPrintable(m_failure));
+    E2eSession &session = *m_session;
+    const Desktop &desktop = session.desktop();
     Database &db = m_site->db();
     // A close request left for the user yesterday: the first show deletes the user's.
     DbQuery::execute(db,
@@ -333,26 +240,26 @@ void tst_E2eShell::loginDialogMinimisedAndRestored()
                          + db.dialect().currentDateTimePlusDays(-1) + u')',
                      {{QStringLiteral("user"), Account}});
 
-    const QString login = m_desktop->waitForWindow(LoginWindow);
-    QVERIFY(iconifyWindow(m_display->name(), login));
-    QVERIFY(m_desktop->waitUntilGone(LoginWindow));
+    const QString login = desktop.waitForWindow(E2eSession::LoginWindow);
+    QVERIFY(iconifyWindow(session.display().name(), login));
+    QVERIFY(desktop.waitUntilGone(E2eSession::LoginWindow));
     // Minimised with the dialog, the main window is on the screen (nothing here iconifies it).
-    QVERIFY2(!m_desktop->waitForWindow(MainWindow).isEmpty(), qPrintable(m_shell->output()));
-    QVERIFY(restoreWindow(m_display->name(), login));
-    QVERIFY(!m_desktop->waitForWindow(LoginWindow).isEmpty());
+    QVERIFY2(!desktop.waitForWindow(E2eSession::MainWindow).isEmpty(), qPrintable(session.shell().output()));
+    QVERIFY(restoreWindow(session.display().name(), login));
+    QVERIFY(!desktop.waitForWindow(E2eSession::LoginWindow).isEmpty());
 
-    QVERIFY(logIn(Password, Account));
-    QVERIFY(m_desktop->waitUntilGone(LoginWindow));
-    QVERIFY2(!m_desktop->waitForWindow(mainWindowWith(QStringLiteral("我的首页"))).isEmpty(), qPrintable(m_shell->output()));
+    QVERIFY(session.logIn(Account, Password));
+    QVERIFY(desktop.waitUntilGone(E2eSession::LoginWindow));
+    QVERIFY2(!session.waitForModule().isEmpty(), qPrintable(session.shell().output()));
     QTRY_COMPARE_WITH_TIMEOUT(closeRequests(db, Account), 0, 10000);
 
-    // The navigation bar holds the user's systems, and the home page, launched for the
-    // user, lists the user's modules under its greeting and its heading.
-    QRect homeTab;
-    QTRY_VERIFY(!(homeTab = activeTab()).isEmpty());
-    QTRY_VERIFY2(navigationText(m_desktop->screenshot(), homeTab) > 100, "the navigation bar shows no captions");
-    QTRY_VERIFY2(textLinesOfModuleArea(m_desktop->screenshot(), homeTab) >= 5, "the home page lists no modules");
-    QVERIFY2(m_desktop->windows(ErrorBoxes).isEmpty(), "a message box is shown");
+    // The home page, launched for the user, lists the user's systems and their modules; the
+    // navigation bar holds them too.
+    QVERIFY2(!session.waitForControl(QStringLiteral("销售管理"), QStringLiteral("tree item")).isNull(),
+             "the home page lists no systems");
+    QVERIFY2(!session.waitForControl(Orders, QStringLiteral("tree item")).isNull(), "the home page lists no modules");
+    QVERIFY2(session.openFromFilter(Orders, Orders), "the navigation bar lacks the user's modules");
+    QVERIFY2(desktop.windows(ErrorBoxes).isEmpty(), "a message box is shown");
 }
 
 QTEST_GUILESS_MAIN(tst_E2eShell)

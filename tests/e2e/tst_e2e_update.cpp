@@ -1,10 +1,9 @@
-#include "Desktop.h"
+#include "E2eSession.h"
 #include "E2eSite.h"
-#include "ShellProcess.h"
+#include "FileContents.h"
 #include "TestHttpServer.h"
 #include "TestPackage.h"
 #include "WindowManager.h"
-#include "XvfbDisplay.h"
 
 #include "platform/ProfileFile.h"
 
@@ -19,20 +18,12 @@
 
 namespace {
 
-const QString LoginWindow = QStringLiteral("^登录$");
-const QString MainWindow = QStringLiteral("^企业管理软件");
 const QString ExitQuestion = QStringLiteral("^提示信息!$");
 const QString UpdaterWindow = QStringLiteral("^软件更新$");
 const QString FailedUpdateNotice = QStringLiteral("^提示信息$");
 const QString UpdatePath = QStringLiteral("/PalvenorUpgrade/");
 const QString Server = QStringLiteral("SERVER");
 const QString VersionKey = QStringLiteral("版本号");
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QString binary(const QString &relative)
 {
@@ -119,15 +110,15 @@ void tst_E2eUpdate::update()
     QVERIFY2(made.isEmpty(), qPrintable(made));
     TestHttpServer http;
     QVERIFY2(http.listen(PV_TEST_UPDATE_PORT), "the update test's port is taken");
-    http.addFile(UpdatePath + QStringLiteral("updatevert.ini?123"), readFile(published.filePath(QStringLiteral("updatevert.ini"))));
+    http.addFile(UpdatePath + QStringLiteral("updatevert.ini?123"), fileContents(published.filePath(QStringLiteral("updatevert.ini"))));
     const QString packageTarget = UpdatePath + QStringLiteral("palvenor.zip?123");
-    http.addFile(packageTarget, readFile(published.filePath(QStringLiteral("palvenor.zip"))));
+    http.addFile(packageTarget, fileContents(published.filePath(QStringLiteral("palvenor.zip"))));
 
-    XvfbDisplay display;
-    QVERIFY2(display.start(), qPrintable(display.errorText()));
-    const Desktop desktop(display.environment());
-    ShellProcess shell(shellFile, display.environment());
-    QVERIFY(shell.start());
+    E2eSession session;
+    QVERIFY2(session.start(), qPrintable(session.errorText()));
+    QVERIFY2(session.startShell(shellFile), qPrintable(session.errorText()));
+    ShellProcess &shell = session.shell();
+    const Desktop &desktop = session.desktop();
     // The shell at 1.0 downloads the package, starts the updater and ends.
     QVERIFY2(ShellProcess::waitUntilEnded(shell.pid(), 120000), qPrintable(shell.output()));
     QCOMPARE(shell.waitForExit(5000), 0);
@@ -137,48 +128,45 @@ void tst_E2eUpdate::update()
     const QString updaterLog = site.path() + QStringLiteral("/PalvenMainUpdate.log");
     if (fault.isEmpty()) {
         // The updater put 1.1 in place and started the shell, which now starts as usual.
-        const QString login = desktop.waitForWindow(LoginWindow, 120000);
-        QVERIFY2(!login.isEmpty(), qPrintable(QString::fromUtf8(readFile(updaterLog)) + shell.output()));
-        shell.adopt(desktop.windowPid(login));
+        const QString login = desktop.waitForWindow(E2eSession::LoginWindow, 120000);
+        QVERIFY2(!login.isEmpty(), qPrintable(QString::fromUtf8(fileContents(updaterLog)) + shell.output()));
+        session.adoptShell(desktop.windowPid(login));
         QCOMPARE(systemSet.readString(Server, VersionKey), QStringLiteral("1.1"));
-        QCOMPARE(readFile(shellFile), readFile(binary(QStringLiteral("bin/palvenor"))));
+        QCOMPARE(fileContents(shellFile), fileContents(binary(QStringLiteral("bin/palvenor"))));
         QVERIFY(!QFileInfo::exists(site.path() + QStringLiteral("/updateFile/palvenor.zip")));
-        QVERIFY(readFile(updaterLog).contains("已更新到版本 1.1"));
+        QVERIFY(fileContents(updaterLog).contains("已更新到版本 1.1"));
         return;
     }
     // The updater says why in its window and its log, the 1.0 set stays whole, and the
     // updater starts the 1.0 shell again, which says once that the update failed.
     const QString updater = desktop.waitForWindow(UpdaterWindow, 120000);
     QVERIFY(!updater.isEmpty());
-    shell.adopt(desktop.windowPid(updater));
-    QTRY_VERIFY_WITH_TIMEOUT(readFile(updaterLog).contains("程序文件保持原样"), 120000);
-    QVERIFY2(QString::fromUtf8(readFile(updaterLog)).contains(reason), readFile(updaterLog).constData());
+    session.adoptShell(desktop.windowPid(updater));
+    QTRY_VERIFY_WITH_TIMEOUT(fileContents(updaterLog).contains("程序文件保持原样"), 120000);
+    QVERIFY2(QString::fromUtf8(fileContents(updaterLog)).contains(reason), fileContents(updaterLog).constData());
     QCOMPARE(systemSet.readString(Server, VersionKey), QStringLiteral("1.0"));
-    QCOMPARE(readFile(shellFile), readFile(shellAt10));
+    QCOMPARE(fileContents(shellFile), fileContents(shellAt10));
     QVERIFY(!QFileInfo::exists(site.path() + QStringLiteral("/../escaped")));
     const QString notice = desktop.waitForWindow(FailedUpdateNotice, 120000);
     QVERIFY2(!notice.isEmpty(), qPrintable(shell.output()));
-    shell.adopt(desktop.windowPid(notice));
+    session.adoptShell(desktop.windowPid(notice));
     const QString shellLog = site.path() + QStringLiteral("/palvenor.log");
-    QVERIFY2(readFile(shellLog).contains("The update to version 1.1 failed"), readFile(shellLog).constData());
+    QVERIFY2(fileContents(shellLog).contains("The update to version 1.1 failed"), fileContents(shellLog).constData());
     desktop.focus(notice);
     desktop.key(QStringLiteral("Return"));
-    const QString login = desktop.waitForWindow(LoginWindow, 120000);
-    QVERIFY2(!login.isEmpty(), qPrintable(shell.output()));
+    const QString login = desktop.waitForWindow(E2eSession::LoginWindow, 120000);
+    QVERIFY2(!login.isEmpty(), qPrintable(session.shell().output()));
     QCOMPARE(http.requests().count(packageTarget), 1);
 
     // The next start goes straight to the login: the same offer is not fetched again, and
     // the notice is not repeated.
-    const qint64 firstShell = desktop.windowPid(login);
-    QVERIFY(requestWindowClose(display.name(), login));
-    QVERIFY(ShellProcess::waitUntilEnded(firstShell, 60000));
-    ShellProcess again(shellFile, display.environment());
-    QVERIFY(again.start());
-    QVERIFY2(!desktop.waitForWindow(LoginWindow, 120000).isEmpty(), qPrintable(again.output()));
+    QVERIFY(session.endShell());
+    QVERIFY2(session.startShell(shellFile), qPrintable(session.errorText()));
+    QVERIFY2(!desktop.waitForWindow(E2eSession::LoginWindow, 120000).isEmpty(), qPrintable(session.shell().output()));
     QVERIFY(desktop.windows(FailedUpdateNotice).isEmpty());
     QCOMPARE(http.requests().count(packageTarget), 1);
     QCOMPARE(http.requests().count(UpdatePath + QStringLiteral("updatevert.ini?123")), 3);
-    QCOMPARE(readFile(shellFile), readFile(shellAt10));
+    QCOMPARE(fileContents(shellFile), fileContents(shellAt10));
 }
 
 // The updater is killed while it renames the new files into place; the next start of the
@@ -194,43 +182,42 @@ void tst_E2eUpdate::shellTakesUpAKilledUpdate()
     // 1.1: this build's shell between two new files, in the order they are put in place.
     TestPackage package(QStringLiteral("1.1"));
     package.addFile(QStringLiteral("Image/added.txt"), "added by 1.1");
-    package.addFile(QStringLiteral("palvenor"), readFile(binary(QStringLiteral("bin/palvenor"))), true);
+    package.addFile(QStringLiteral("palvenor"), fileContents(binary(QStringLiteral("bin/palvenor"))), true);
     package.addFile(QStringLiteral("zz-added.txt"), "added by 1.1 too");
     QTemporaryDir published;
     QVERIFY(package.write(published.filePath(QStringLiteral("palvenor.zip"))));
     TestHttpServer http;
     QVERIFY2(http.listen(PV_TEST_UPDATE_PORT), "the update test's port is taken");
     http.addFile(UpdatePath + QStringLiteral("updatevert.ini?123"), offer(QStringLiteral("1.1")));
-    http.addFile(UpdatePath + QStringLiteral("palvenor.zip?123"), readFile(published.filePath(QStringLiteral("palvenor.zip"))));
+    http.addFile(UpdatePath + QStringLiteral("palvenor.zip?123"), fileContents(published.filePath(QStringLiteral("palvenor.zip"))));
 
-    XvfbDisplay display;
-    QVERIFY2(display.start(), qPrintable(display.errorText()));
-    const Desktop desktop(display.environment());
+    E2eSession session;
+    QVERIFY2(session.start(), qPrintable(session.errorText()));
+    const Desktop &desktop = session.desktop();
     // The updater the shell starts inherits its test hook: killed after its journal, the
     // three new files, and the renames of the first new file and the new shell.
-    QProcessEnvironment killing = display.environment();
+    QProcessEnvironment killing = session.environment();
     killing.insert(QStringLiteral("PALVENMAINUPDATE_TEST_KILL_AFTER_STEP"), QStringLiteral("7"));
     ShellProcess shell(shellFile, killing);
     QVERIFY(shell.start());
     QVERIFY2(ShellProcess::waitUntilEnded(shell.pid(), 120000), qPrintable(shell.output()));
     const QString journal = site.path() + QStringLiteral("/PalvenMainUpdate.journal");
-    QTRY_VERIFY_WITH_TIMEOUT(readFile(site.path() + QStringLiteral("/PalvenMainUpdate.log")).contains("test hook: killed after step 7"),
+    QTRY_VERIFY_WITH_TIMEOUT(fileContents(site.path() + QStringLiteral("/PalvenMainUpdate.log")).contains("test hook: killed after step 7"),
                              60000);
     QVERIFY(QFileInfo::exists(journal));
-    QCOMPARE(readFile(shellFile), readFile(binary(QStringLiteral("bin/palvenor"))));
+    QCOMPARE(fileContents(shellFile), fileContents(binary(QStringLiteral("bin/palvenor"))));
     QVERIFY(!QFileInfo::exists(site.path() + QStringLiteral("/zz-added.txt")));
 
-    ShellProcess next(shellFile, display.environment());
-    QVERIFY(next.start());
-    const QString login = desktop.waitForWindow(LoginWindow, 120000);
-    QVERIFY2(!login.isEmpty(), qPrintable(next.output()));
-    next.adopt(desktop.windowPid(login));
-    QCOMPARE(readFile(shellFile), readFile(binary(QStringLiteral("bin/palvenor"))));
-    QCOMPARE(readFile(site.path() + QStringLiteral("/Image/added.txt")), QByteArray("added by 1.1"));
-    QCOMPARE(readFile(site.path() + QStringLiteral("/zz-added.txt")), QByteArray("added by 1.1 too"));
+    QVERIFY2(session.startShell(shellFile), qPrintable(session.errorText()));
+    const QString login = desktop.waitForWindow(E2eSession::LoginWindow, 120000);
+    QVERIFY2(!login.isEmpty(), qPrintable(session.shell().output()));
+    session.adoptShell(desktop.windowPid(login));
+    QCOMPARE(fileContents(shellFile), fileContents(binary(QStringLiteral("bin/palvenor"))));
+    QCOMPARE(fileContents(site.path() + QStringLiteral("/Image/added.txt")), QByteArray("added by 1.1"));
+    QCOMPARE(fileContents(site.path() + QStringLiteral("/zz-added.txt")), QByteArray("added by 1.1 too"));
     QCOMPARE(ProfileFile(site.path() + QStringLiteral("/SYSTEMSET.INI")).readString(Server, VersionKey), QStringLiteral("1.1"));
     QVERIFY(!QFileInfo::exists(journal));
-    const QString shellLog = QString::fromUtf8(readFile(site.path() + QStringLiteral("/palvenor.log")));
+    const QString shellLog = QString::fromUtf8(fileContents(site.path() + QStringLiteral("/palvenor.log")));
     QVERIFY2(shellLog.contains(QStringLiteral("the old set is back")), qPrintable(shellLog));
     QDirIterator files(site.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (files.hasNext())
@@ -244,7 +231,7 @@ void tst_E2eUpdate::replacerSwapsTheNewerCopyAfterTheShellClosed()
     E2eSite site(DbBackend::Sqlite);
     QVERIFY2(site.make(), qPrintable(site.errorText()));
     const QString shellFile = site.program();
-    const QByteArray newer = readFile(shellFile) + "\nnewer build";
+    const QByteArray newer = fileContents(shellFile) + "\nnewer build";
     const QString copy = site.path() + QStringLiteral("/image/palvenor");
     QVERIFY(QDir().mkpath(site.path() + QStringLiteral("/image")));
     QFile copyFile(copy);
@@ -255,33 +242,25 @@ void tst_E2eUpdate::replacerSwapsTheNewerCopyAfterTheShellClosed()
     QVERIFY(pvupdate.open(QIODevice::WriteOnly) && pvupdate.write("[SERVER]\r\nmain=palvenor\r\n") > 0);
     pvupdate.close();
 
-    XvfbDisplay display;
-    QVERIFY2(display.start(), qPrintable(display.errorText()));
-    const Desktop desktop(display.environment());
-    ShellProcess shell(shellFile, display.environment());
-    QVERIFY(shell.start());
-    const QString login = desktop.waitForWindow(LoginWindow, 120000);
-    QVERIFY2(!login.isEmpty(), qPrintable(shell.output()));
-    desktop.focus(login);
-    desktop.type(QStringLiteral("LIXM"));
-    desktop.key(QStringLiteral("Return"));
-    desktop.type(QStringLiteral("Li@123"));
-    desktop.key(QStringLiteral("Return"));
-    const QString mainWindow = desktop.waitForWindow(MainWindow, 120000);
-    QVERIFY2(!mainWindow.isEmpty(), qPrintable(shell.output()));
-    QCOMPARE(readFile(shellFile) == newer, false);
+    E2eSession session;
+    QVERIFY2(session.start(), qPrintable(session.errorText()));
+    QVERIFY2(session.startLoggedIn(shellFile, QStringLiteral("LIXM"), QStringLiteral("Li@123")),
+             qPrintable(session.errorText()));
+    const Desktop &desktop = session.desktop();
+    const QString mainWindow = session.waitForModule();
+    QCOMPARE(fileContents(shellFile) == newer, false);
 
-    QVERIFY(requestWindowClose(display.name(), mainWindow));
+    QVERIFY(requestWindowClose(session.display().name(), mainWindow));
     const QString question = desktop.waitForWindow(ExitQuestion);
     QVERIFY(!question.isEmpty());
     desktop.focus(question);
     desktop.key(QStringLiteral("y"));
-    QVERIFY(ShellProcess::waitUntilEnded(shell.pid(), 60000));
+    QVERIFY(ShellProcess::waitUntilEnded(session.shell().pid(), 60000));
 
-    QTRY_VERIFY_WITH_TIMEOUT(readFile(shellFile) == newer, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(fileContents(shellFile) == newer, 60000);
     QVERIFY(QFileInfo(shellFile).isExecutable());
-    QCOMPARE(readFile(copy), newer);
-    QVERIFY(desktop.windows(LoginWindow).isEmpty());
+    QCOMPARE(fileContents(copy), newer);
+    QVERIFY(desktop.windows(E2eSession::LoginWindow).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(tst_E2eUpdate)

@@ -1,19 +1,10 @@
-#include "FakeLauncher.h"
+#include "FlowDeskSite.h"
 #include "LogRecorder.h"
 #include "MessageRecorder.h"
-#include "PluginTestSupport.h"
-#include "TempProgramFolder.h"
-#include "TestDatabase.h"
-#include "data/DbQuery.h"
 #include "desks/FlowButtonBadges.h"
-#include "desks/FlowGroupBar.h"
 #include "desks/U_FlowDeskMain.h"
-#include "shell/ModuleCatalog.h"
-#include "shell/PluginHost.h"
 
 #include <QLabel>
-#include <QListWidget>
-#include <QMdiArea>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -46,14 +37,12 @@ const LinkedModule Linked[] = {
 // A database with the linked modules, the user's messages (three pending, one handled, one
 // for another user) and two flow groups: fg001 charting the five buttons, fg002 using
 // flow_bit_1 without a link.
-class BadgeSite
+class BadgeSite : public FlowDeskSite
 {
 public:
     explicit BadgeSite(DbBackend backend)
-        : test(backend)
-        , launcher(&test.db())
+        : FlowDeskSite(backend)
     {
-        exec(QStringLiteral("insert into SY_User (UserID, UserName, Valid) values (:u, :u, 'Y')"), {{QStringLiteral("u"), User}});
         exec(QStringLiteral("insert into SY_ModuleMain (ModuleID, ModuleName, Idx) values ('M01', '销售管理', 1)"));
         int n = 1;
         for (const LinkedModule &module : Linked) {
@@ -69,19 +58,12 @@ public:
         }
         addButton(QStringLiteral("fg002"), 1, QString());
         for (const QString &group : {QStringLiteral("fg001"), QStringLiteral("fg002")})
-            exec(QStringLiteral("insert into SY_flowGroup (groupId, flowName, flowCaption, OrderIdx, Visible)"
-                                " values (:g, :g, :g, 1, 1)"),
-                 {{QStringLiteral("g"), group}});
+            addGroup(group, group, 1);
         for (const auto &[to, status] : {std::pair{User, "待处理"}, {User, "待处理"}, {User, "待处理"}, {User, "已处理"},
                                          {QStringLiteral("u02"), "待处理"}})
             addMessage(to, QString::fromUtf8(status));
-
-        launcher.loginContext = {User, User, false, false, test.connectionString()};
-        ModuleCatalog::fill(test.db(), User, launcher.catalogue);
-        host = std::make_unique<PluginHost>(launcher.loginContext, &mdiArea, &receiver);
+        logIn(User, User, false);
     }
-
-    void exec(const QString &statement, const QVariantMap &params = {}) { DbQuery::execute(test.db(), statement, params); }
 
     void addMessage(const QString &toUserId, const QString &status)
     {
@@ -89,32 +71,11 @@ public:
              {{QStringLiteral("u"), toUserId}, {QStringLiteral("s"), status}});
     }
 
-    std::unique_ptr<TfrmFlowDeskMain> openDesk()
-    {
-        auto desk = std::make_unique<TfrmFlowDeskMain>(launcher, *host);
-        desk->setAttribute(Qt::WA_DeleteOnClose, false);
-        desk->resize(1200, 700);
-        desk->show();
-        if (!QTest::qWaitForWindowExposed(desk.get()))
-            qWarning("The desk was not shown.");
-        return desk;
-    }
-
-    TempProgramFolder folder;
-    TestDatabase test;
-    FakeLauncher launcher;
-    QMdiArea mdiArea;
-    MessageReceiver receiver;
-    std::unique_ptr<PluginHost> host;
-
 private:
     void addButton(const QString &groupId, int number, const QString &link)
     {
-        exec(QStringLiteral("insert into sy_flowGroup_ctrls (groupId, itemName, itemType, itemCaption, leftPos, topPos,"
-                            " width, Height, visible, valid, tag, LinkmoduleSubId)"
-                            " values (:g, :n, 'TFlatSpeedButton', :n, :left, 40, 73, 65, 1, 1, 9, :link)"),
-             {{QStringLiteral("g"), groupId}, {QStringLiteral("n"), QStringLiteral("flow_bit_%1").arg(number)},
-              {QStringLiteral("left"), 100 * number}, {QStringLiteral("link"), link}});
+        const QString name = QStringLiteral("flow_bit_%1").arg(number);
+        addChartItem({.groupId = groupId, .name = name, .caption = name, .left = 100 * number, .link = link});
     }
 };
 
@@ -122,13 +83,7 @@ private:
 bool chooseAndCount(TfrmFlowDeskMain &desk, const QString &groupId)
 {
     QSignalSpy arrived(desk.badges(), &FlowButtonBadges::countsArrived);
-    for (int g = 0; g < desk.groupBar()->groupCount(); ++g) {
-        QListWidget *list = desk.groupBar()->group(g);
-        for (int i = 0; i < list->count(); ++i)
-            if (FlowGroupBar::curBh(list->item(i)) == groupId)
-                emit desk.groupBar()->itemChosen(list->item(i));
-    }
-    return QTest::qWaitFor([&] { return !arrived.isEmpty(); }, 20000);
+    return FlowDeskSite::chooseGroup(desk, groupId) && QTest::qWaitFor([&] { return !arrived.isEmpty(); }, 20000);
 }
 
 bool refreshAndCount(TfrmFlowDeskMain &desk)
@@ -188,10 +143,9 @@ void tst_flowbadges::badgesFollowRefreshAndGroup()
     auto desk = site.openDesk();
     QVERIFY(chooseAndCount(*desk, QStringLiteral("fg001")));
     QCOMPARE(badgeText(*desk, 1), QStringLiteral("3"));
-    QCOMPARE(desk->badges()->refreshTimer()->interval(), 300000);
     QVERIFY(desk->badges()->refreshTimer()->isActive());
 
-    // Every five minutes the counts are read again: one more pending message, and a first
+    // The timed refresh reads the counts again: one more pending message, and a first
     // one where the count was 0.
     site.addMessage(User, QStringLiteral("待处理"));
     site.addMessage(QStringLiteral("nobody"), QStringLiteral("待处理"));

@@ -1,12 +1,7 @@
-#include "FakeLauncher.h"
+#include "FlowDeskSite.h"
 #include "LogRecorder.h"
 #include "MessageRecorder.h"
-#include "PluginTestSupport.h"
-#include "TempProgramFolder.h"
-#include "TestDatabase.h"
 #include "TestPictures.h"
-#include "data/Database.h"
-#include "data/DbQuery.h"
 #include "data/widgets/FlowChart.h"
 #include "desks/FlowGroupBar.h"
 #include "desks/FlatPictureButton.h"
@@ -14,7 +9,6 @@
 #include "desks/U_FlowDeskMain.h"
 #include "desks/U_MyModuleList.h"
 #include "desks/U_RptList.h"
-#include "shell/ModuleCatalog.h"
 #include "shell/PluginHost.h"
 
 #include <QApplication>
@@ -25,14 +19,12 @@
 #include <QLabel>
 #include <QLibrary>
 #include <QListWidget>
-#include <QMdiArea>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
-#include <memory>
 #include <optional>
 #include <tuple>
 
@@ -57,48 +49,29 @@ const Module Modules[] = {
     {"M02", "S01", "采购报表", 0},
 };
 
-// A program folder, a database with modules, rights, flow groups and charts, and the
-// desk's launch seam for one user.
-class DeskSite
+// Modules, rights, flow groups and charts for one user.
+class DeskSite : public FlowDeskSite
 {
 public:
     DeskSite(DbBackend backend, const QString &userId, bool superAdmin)
-        : test(backend)
-        , launcher(&test.db())
+        : FlowDeskSite(backend)
     {
-        seed(userId);
-        launcher.loginContext = {userId, userId + QStringLiteral("名"), superAdmin, false, test.connectionString()};
-        ModuleCatalog::fill(test.db(), userId, launcher.catalogue);
-        host = std::make_unique<PluginHost>(launcher.loginContext, &mdiArea, &receiver);
+        seedModules(userId);
+        logIn(userId, userId + QStringLiteral("名"), superAdmin);
     }
 
-    void exec(const QString &statement, const QVariantMap &params = {}) { DbQuery::execute(test.db(), statement, params); }
-
+    // Only the first group has a highlighted picture.
     void addGroups(int count)
     {
-        for (int n = 1; n <= count; ++n) {
-            // Only the first group has a highlighted picture.
-            exec(QStringLiteral("insert into SY_flowGroup (groupId, flowName, flowCaption, OrderIdx, hotPicName, hotPic, Visible)"
-                                " values (:id, :id, :caption, :idx, :picName, :pic, 1)"),
-                 {{QStringLiteral("id"), QStringLiteral("fg%1").arg(n, 3, 10, QLatin1Char('0'))},
-                  {QStringLiteral("caption"), QStringLiteral(" 流程%1 ").arg(n)},
-                  {QStringLiteral("idx"), n},
-                  {QStringLiteral("picName"), n == 1 ? QStringLiteral("hot1.bmp") : QString()},
-                  {QStringLiteral("pic"), n == 1 ? QVariant(bitmapOfColour(Qt::red)) : QVariant(QMetaType(QMetaType::QByteArray))}});
-        }
+        for (int n = 1; n <= count; ++n)
+            addGroup(QStringLiteral("fg%1").arg(n, 3, 10, QLatin1Char('0')), QStringLiteral(" 流程%1 ").arg(n), n,
+                     n == 1 ? QStringLiteral("hot1.bmp") : QString(), n == 1 ? bitmapOfColour(Qt::red) : QByteArray());
     }
 
     void addCtrl(const QString &groupId, const QString &name, const QString &type, const QString &caption,
                  const QString &picName = {}, const QByteArray &pic = {}, int tag = 9, const QString &link = {})
     {
-        exec(QStringLiteral("insert into sy_flowGroup_ctrls (groupId, itemName, itemType, itemCaption, leftPos, topPos,"
-                            " width, Height, visible, valid, Pic1FileName, Pic1, tag, LinkmoduleSubId)"
-                            " values (:g, :n, :t, :c, :left, 40, 73, 65, 1, 1, :pn, :p, :tag, :link)"),
-             {{QStringLiteral("g"), groupId}, {QStringLiteral("n"), name}, {QStringLiteral("t"), type},
-              {QStringLiteral("c"), caption}, {QStringLiteral("left"), 200 + 10 * name.size()},
-              {QStringLiteral("pn"), picName},
-              {QStringLiteral("p"), pic.isEmpty() ? QVariant(QMetaType(QMetaType::QByteArray)) : QVariant(pic)},
-              {QStringLiteral("tag"), tag}, {QStringLiteral("link"), link}});
+        addChartItem({groupId, name, type, caption, 200 + 10 * int(name.size()), picName, pic, tag, link});
     }
 
     // Two charted groups: fg001 with a picture button linked to the sales order, a picture
@@ -122,29 +95,9 @@ public:
                   {QStringLiteral("o"), order}});
     }
 
-    std::unique_ptr<TfrmFlowDeskMain> openDesk()
-    {
-        auto desk = std::make_unique<TfrmFlowDeskMain>(launcher, *host);
-        desk->setAttribute(Qt::WA_DeleteOnClose, false);
-        desk->resize(1200, 700);
-        desk->show();
-        desk->activateWindow();
-        if (!QTest::qWaitForWindowActive(desk.get()))
-            qWarning("The desk did not become the active window.");
-        return desk;
-    }
-
-    TempProgramFolder folder;
-    TestDatabase test;
-    FakeLauncher launcher;
-    QMdiArea mdiArea;
-    MessageReceiver receiver;
-    std::unique_ptr<PluginHost> host;
-
 private:
-    void seed(const QString &userId)
+    void seedModules(const QString &userId)
     {
-        exec(QStringLiteral("insert into SY_User (UserID, UserName, Valid) values (:u, :u, 'Y')"), {{QStringLiteral("u"), userId}});
         exec(QStringLiteral("insert into SY_ModuleMain (ModuleID, ModuleName, Idx) values ('M01', '销售管理', 1)"));
         exec(QStringLiteral("insert into SY_ModuleMain (ModuleID, ModuleName, Idx) values ('M02', '采购管理', 2)"));
         for (const Module &m : Modules) {
@@ -160,22 +113,9 @@ private:
     }
 };
 
-QListWidgetItem *groupItem(TfrmFlowDeskMain &desk, const QString &groupId)
-{
-    for (int g = 0; g < desk.groupBar()->groupCount(); ++g) {
-        QListWidget *list = desk.groupBar()->group(g);
-        for (int i = 0; i < list->count(); ++i)
-            if (FlowGroupBar::curBh(list->item(i)) == groupId)
-                return list->item(i);
-    }
-    return nullptr;
-}
-
 void choose(TfrmFlowDeskMain &desk, const QString &groupId)
 {
-    QListWidgetItem *item = groupItem(desk, groupId);
-    QVERIFY(item);
-    emit desk.groupBar()->itemChosen(item);
+    QVERIFY2(FlowDeskSite::chooseGroup(desk, groupId), qPrintable(groupId));
 }
 
 QToolButton *button(TfrmFlowDeskMain &desk, const QString &name)

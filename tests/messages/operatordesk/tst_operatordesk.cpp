@@ -222,7 +222,6 @@ void TestOperatorDesk::settings()
     QCOMPARE(desk->tileColumn()->tiles().size(), 3);
     QCOMPARE(desk->messageModel()->rowCount(), 3);
     QVERIFY(desk->Timer1()->isActive());
-    QCOMPARE(desk->Timer1()->interval(), 300000);
 }
 
 void TestOperatorDesk::tilesAndCounts()

@@ -1,17 +1,11 @@
-#include "FakeLauncher.h"
+#include "FlowDeskSite.h"
 #include "LogRecorder.h"
 #include "MessageRecorder.h"
-#include "PluginTestSupport.h"
-#include "TempProgramFolder.h"
-#include "TestDatabase.h"
 #include "TestPictures.h"
 #include "data/DbQuery.h"
 #include "data/widgets/FlowChart.h"
 #include "desks/FlowDeskQueries.h"
-#include "desks/FlowGroupBar.h"
 #include "desks/U_FlowDeskMain.h"
-#include "shell/ModuleCatalog.h"
-#include "shell/PluginHost.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -20,8 +14,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
-#include <QMdiArea>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QSqlRecord>
@@ -35,44 +27,35 @@
 
 namespace {
 
-QVariant nullBlob()
-{
-    return QVariant(QMetaType(QMetaType::QByteArray));
-}
-
 // A program folder holding the real designer library, a database with two sales modules
 // and two charted flow groups, and the flow desk's launch seam for the administrator.
-class DesignSite
+class DesignSite : public FlowDeskSite
 {
 public:
     explicit DesignSite(DbBackend backend)
-        : test(backend)
-        , launcher(&test.db())
+        : FlowDeskSite(backend)
     {
-        seed();
-        launcher.loginContext = {QStringLiteral("ADMIN"), QStringLiteral("管理员"), true, true, test.connectionString()};
-        ModuleCatalog::fill(test.db(), QStringLiteral("ADMIN"), launcher.catalogue);
-        host = std::make_unique<PluginHost>(launcher.loginContext, &mdiArea, &receiver);
+        exec(QStringLiteral("insert into SY_ModuleMain (ModuleID, ModuleName, Idx) values ('M01', '销售管理', 1)"));
+        exec(QStringLiteral("insert into SY_ModuleSub (ModuleID, ModuleSubID, FormName, FormFile, FormID, FormType, Idx, IsValid)"
+                            " values ('M01', 'S01', '销售订单', 'Demomods.dll', 1, 0, 1, 1),"
+                            " ('M01', 'S02', '销售报表', 'Demomods.dll', 2, 0, 2, 1)"));
+        exec(QStringLiteral("insert into SY_Purview (UserID, ModuleID, ModuleSubID)"
+                            " select 'ADMIN', ModuleID, ModuleSubID from SY_ModuleSub"));
+        for (const QString &group : {QStringLiteral("fg001"), QStringLiteral("fg002")})
+            addGroup(group, QStringLiteral("销售流程 ") + group, 1);
+        addChartItem({.groupId = QStringLiteral("fg001"), .name = QStringLiteral("flow_bit_1"),
+                      .caption = QStringLiteral("旧标题"), .link = QStringLiteral("M01S02")});
+        addChartItem({.groupId = QStringLiteral("fg002"), .name = QStringLiteral("flow_bit_1"), .caption = QStringLiteral("另一组")});
+        logIn(QStringLiteral("ADMIN"), QStringLiteral("管理员"), true);
         installShippedPlugin(folder, QStringLiteral("Vennick"), QStringLiteral("Vennick.so"));
     }
 
-    void exec(const QString &statement, const QVariantMap &params = {}) { DbQuery::execute(test.db(), statement, params); }
-
+    // The desk with the group chosen.
     std::unique_ptr<TfrmFlowDeskMain> openDesk(const QString &groupId)
     {
-        auto desk = std::make_unique<TfrmFlowDeskMain>(launcher, *host);
-        desk->setAttribute(Qt::WA_DeleteOnClose, false);
-        desk->resize(1200, 700);
-        desk->show();
-        desk->activateWindow();
-        if (!QTest::qWaitForWindowActive(desk.get()))
-            qWarning("The desk did not become the active window.");
-        for (int g = 0; g < desk->groupBar()->groupCount(); ++g) {
-            QListWidget *list = desk->groupBar()->group(g);
-            for (int i = 0; i < list->count(); ++i)
-                if (FlowGroupBar::curBh(list->item(i)) == groupId)
-                    emit desk->groupBar()->itemChosen(list->item(i));
-        }
+        std::unique_ptr<TfrmFlowDeskMain> desk = FlowDeskSite::openDesk();
+        if (!chooseGroup(*desk, groupId))
+            qWarning("The desk has no group %s.", qPrintable(groupId));
         return desk;
     }
 
@@ -88,44 +71,6 @@ public:
             rows.append(values.join(u'|'));
         }
         return rows;
-    }
-
-    TempProgramFolder folder;
-    TestDatabase test;
-    FakeLauncher launcher;
-    QMdiArea mdiArea;
-    MessageReceiver receiver;
-    std::unique_ptr<PluginHost> host;
-
-private:
-    void seed()
-    {
-        exec(QStringLiteral("insert into SY_User (UserID, UserName, Valid, super_admin) values ('ADMIN', '管理员', 'Y', 1)"));
-        exec(QStringLiteral("insert into SY_ModuleMain (ModuleID, ModuleName, Idx) values ('M01', '销售管理', 1)"));
-        exec(QStringLiteral("insert into SY_ModuleSub (ModuleID, ModuleSubID, FormName, FormFile, FormID, FormType, Idx, IsValid)"
-                            " values ('M01', 'S01', '销售订单', 'Demomods.dll', 1, 0, 1, 1),"
-                            " ('M01', 'S02', '销售报表', 'Demomods.dll', 2, 0, 2, 1)"));
-        exec(QStringLiteral("insert into SY_Purview (UserID, ModuleID, ModuleSubID)"
-                            " select 'ADMIN', ModuleID, ModuleSubID from SY_ModuleSub"));
-        for (const char *group : {"fg001", "fg002"})
-            exec(QStringLiteral("insert into SY_flowGroup (groupId, flowName, flowCaption, OrderIdx, Visible)"
-                                " values (:g, :g, :caption, 1, 1)"),
-                 {{QStringLiteral("g"), QString::fromLatin1(group)},
-                  {QStringLiteral("caption"), QStringLiteral("销售流程 %1").arg(QString::fromLatin1(group))}});
-        addRow(QStringLiteral("fg001"), QStringLiteral("flow_bit_1"), QStringLiteral("TFlatSpeedButton"),
-               QStringLiteral("旧标题"), QStringLiteral("M01S02"));
-        addRow(QStringLiteral("fg002"), QStringLiteral("flow_bit_1"), QStringLiteral("TFlatSpeedButton"),
-               QStringLiteral("另一组"), QString());
-    }
-
-    void addRow(const QString &groupId, const QString &name, const QString &type, const QString &caption,
-                const QString &link)
-    {
-        exec(QStringLiteral("insert into sy_flowGroup_ctrls (groupId, itemName, itemType, itemCaption, leftPos, topPos,"
-                            " width, Height, visible, valid, Pic1FileName, Pic1, tag, LinkmoduleSubId)"
-                            " values (:g, :n, :t, :c, 200, 40, 73, 65, 1, 1, '', :p, 9, :link)"),
-             {{QStringLiteral("g"), groupId}, {QStringLiteral("n"), name}, {QStringLiteral("t"), type},
-              {QStringLiteral("c"), caption}, {QStringLiteral("p"), nullBlob()}, {QStringLiteral("link"), link}});
     }
 };
 

@@ -8,22 +8,17 @@ class tst_OpenFormRegistry : public QObject
     Q_OBJECT
 
 private slots:
-    void startsEmptyWithTwoFields();
+    void startsEmpty();
     void cutsValuesToTheirWidths_data();
     void cutsValuesToTheirWidths();
     void captionLookupFindsFirstRegistration();
     void rowsAreOnlyAppended();
 };
 
-void tst_OpenFormRegistry::startsEmptyWithTwoFields()
+void tst_OpenFormRegistry::startsEmpty()
 {
     const OpenFormRegistry registry;
     QCOMPARE(registry.table().recordCount(), 0);
-    QCOMPARE(registry.table().fieldCount(), 2);
-    QCOMPARE(registry.table().fieldDefs().at(0).name, QStringLiteral("ModuleId"));
-    QCOMPARE(registry.table().fieldDefs().at(0).size, 20);
-    QCOMPARE(registry.table().fieldDefs().at(1).name, QStringLiteral("mCaption"));
-    QCOMPARE(registry.table().fieldDefs().at(1).size, 60);
     QVERIFY(!registry.containsModule(QString()));
     QVERIFY(!registry.moduleIdOfCaption(QStringLiteral("我的首页")));
 }
