@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 // The files of a program folder that belong to the site and the workstation rather than
@@ -14,11 +15,12 @@ inline constexpr char UpdateLockName[] = "PalvenMainUpdate.lock";
 inline constexpr char UpdateLogName[] = "PalvenMainUpdate.log";
 inline constexpr char FailedUpdateName[] = "PalvenMainUpdate.failed";
 
-// True when the last component of relativeName ('\\' or '/' separated) is one of them:
-// SYSTEMSET.INI, TiShi.INI, linkd.ini, pvupdate.INI, palvenor.log and its rotations, and
-// the updater's files above.
+// SYSTEMSET.INI, TiShi.INI, linkd.ini, pvupdate.INI, the crash marker and the updater's
+// files above; the log (palvenor.log and its rotations) besides.
+const QStringList &names();
+// True when the last component of relativeName ('\\' or '/' separated) is one of them.
 bool isSiteFile(const QString &relativeName);
-// U+0000 to U+001F and U+007F.
+// U+0000 to U+001F, U+007F and U+0080 to U+009F.
 bool isControlCharacter(QChar c);
 // True for a name holding a control character: no program file has one, and a line break
 // would split the lists that carry names.

@@ -22,7 +22,6 @@ void tst_DistributedFile::refusalOf_data()
 
     QTest::newRow("library") << QStringLiteral("Sales.dll") << Refusal::None;
     QTest::newRow("picture in a sub-folder") << QStringLiteral("image\\flow\\流程.bmp") << Refusal::None;
-    QTest::newRow("settings file's name in a sub-folder") << QStringLiteral("image\\SYSTEMSET.INI") << Refusal::None;
     QTest::newRow("200 characters") << QStringLiteral("a").repeated(196) + QStringLiteral(".dll") << Refusal::None;
 
     QTest::newRow("201 characters") << QStringLiteral("a").repeated(197) + QStringLiteral(".dll") << Refusal::TooLong;
@@ -44,6 +43,9 @@ void tst_DistributedFile::refusalOf_data()
     QTest::newRow("pvupdate.INI through a doubled separator") << QStringLiteral("./\\PVUPDATE.ini") << Refusal::SiteFile;
     QTest::newRow("the log") << QStringLiteral("palvenor.log") << Refusal::SiteFile;
     QTest::newRow("an older log") << QStringLiteral("Palvenor.log.1") << Refusal::SiteFile;
+    // The same rule as the program package's: a site file's name in any folder.
+    QTest::newRow("settings file's name in a sub-folder") << QStringLiteral("image\\SYSTEMSET.INI") << Refusal::SiteFile;
+    QTest::newRow("the updater's journal") << QStringLiteral("PalvenMainUpdate.journal") << Refusal::SiteFile;
     QTest::newRow("the crash marker") << QStringLiteral("palvenor.crashed") << Refusal::SiteFile;
 }
 
