@@ -21,7 +21,9 @@ void writePicture(const QString &target, const QByteArray &bytes, const char *fo
     const QString folder = QFileInfo(target).absolutePath();
     if (!QDir().mkpath(folder))
         throw AppError(QStringLiteral("Cannot create the folder %1").arg(folder));
-    writeFileAtomically(target, bytes);
+    // A copy of a database picture, written again whenever it differs: no flush to the disk,
+    // which made the first visit of a chart with a hundred pictures take seconds.
+    writeFileAtomically(target, bytes, {.syncToDisk = false, .beforeReplace = {}});
 }
 
 } // namespace
