@@ -30,6 +30,16 @@ QString binary(const QString &relative)
     return qEnvironmentVariable("PV_BINARY_DIR") + QLatin1Char('/') + relative;
 }
 
+// The site's shell becomes the 1.0 build, and its SYSTEMSET.INI says so.
+bool installShellAt10(const E2eSite &site)
+{
+    if (!QFile::remove(site.program())
+        || !QFile::copy(binary(QStringLiteral("tests/update-shell/palvenor")), site.program()))
+        return false;
+    ProfileFile(site.path() + QStringLiteral("/SYSTEMSET.INI")).writeString(Server, VersionKey, QStringLiteral("1.0"));
+    return true;
+}
+
 // The version file the update server offers for a package made by the test itself.
 QByteArray offer(const QString &version)
 {
@@ -100,8 +110,7 @@ void tst_E2eUpdate::update()
     QVERIFY2(site.make(), qPrintable(site.errorText()));
     const QString shellFile = site.program();
     const QString shellAt10 = binary(QStringLiteral("tests/update-shell/palvenor"));
-    QVERIFY(QFile::remove(shellFile) && QFile::copy(shellAt10, shellFile));
-    ProfileFile(site.path() + QStringLiteral("/SYSTEMSET.INI")).writeString(Server, VersionKey, QStringLiteral("1.0"));
+    QVERIFY(installShellAt10(site));
     if (fault == QLatin1String("read-only"))
         QVERIFY(QFile::setPermissions(shellFile, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
 
@@ -177,8 +186,7 @@ void tst_E2eUpdate::shellTakesUpAKilledUpdate()
     QVERIFY2(site.make(), qPrintable(site.errorText()));
     const QString shellFile = site.program();
     const QString shellAt10 = binary(QStringLiteral("tests/update-shell/palvenor"));
-    QVERIFY(QFile::remove(shellFile) && QFile::copy(shellAt10, shellFile));
-    ProfileFile(site.path() + QStringLiteral("/SYSTEMSET.INI")).writeString(Server, VersionKey, QStringLiteral("1.0"));
+    QVERIFY(installShellAt10(site));
     // 1.1: this build's shell between two new files, in the order they are put in place.
     TestPackage package(QStringLiteral("1.1"));
     package.addFile(QStringLiteral("Image/added.txt"), "added by 1.1");

@@ -40,6 +40,18 @@ bool canCreateFileIn(const QString &folder)
 
 const QString CrashCaption = QStringLiteral("提示信息");
 
+// The crash launcher crashes on purpose: no core file.
+void startCrashLauncher(QProcess &launcher, const QStringList &arguments)
+{
+    launcher.setProgram(qEnvironmentVariable("PV_CRASH_LAUNCHER"));
+    launcher.setArguments(arguments);
+    launcher.setChildProcessModifier([] {
+        const rlimit noCore{0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
+    });
+    launcher.start();
+}
+
 } // namespace
 
 // The entry's checks before the link dialog, against real folders and a real plug-in that
@@ -131,13 +143,7 @@ void tst_StartupChecks::pluginCrashIsTracedAndReportedOnce()
     const QString title = QStringLiteral("销售订单");
 
     QProcess launcher;
-    launcher.setProgram(qEnvironmentVariable("PV_CRASH_LAUNCHER"));
-    launcher.setArguments({folder.path(), QStringLiteral("Crasher.dll"), QString::number(formId), title});
-    launcher.setChildProcessModifier([] {
-        const rlimit noCore{0, 0};
-        setrlimit(RLIMIT_CORE, &noCore);
-    });
-    launcher.start();
+    startCrashLauncher(launcher, {folder.path(), QStringLiteral("Crasher.dll"), QString::number(formId), title});
     QVERIFY2(launcher.waitForFinished(60000), qPrintable(launcher.errorString()));
     const QString log = QString::fromUtf8(folder.readFile(QLatin1String(ShellLog::FileName)));
     const QString marker = folder.filePath(QLatin1String(CrashTrace::MarkerFileName));
@@ -196,13 +202,7 @@ void tst_StartupChecks::crashInModuleWindowNamesTheActiveTab()
         DbQuery::execute(site.db(), statement);
 
     QProcess launcher;
-    launcher.setProgram(qEnvironmentVariable("PV_CRASH_LAUNCHER"));
-    launcher.setArguments({QStringLiteral("--tab"), folder.path(), site.connectionString(), QStringLiteral("崩溃窗口")});
-    launcher.setChildProcessModifier([] {
-        const rlimit noCore{0, 0};
-        setrlimit(RLIMIT_CORE, &noCore);
-    });
-    launcher.start();
+    startCrashLauncher(launcher, {QStringLiteral("--tab"), folder.path(), site.connectionString(), QStringLiteral("崩溃窗口")});
     QVERIFY2(launcher.waitForFinished(60000), qPrintable(launcher.errorString()));
     const QString log = QString::fromUtf8(folder.readFile(QLatin1String(ShellLog::FileName)));
     QCOMPARE(launcher.exitStatus(), QProcess::CrashExit);
