@@ -42,7 +42,9 @@ bool LinkdProcess::start(int descriptorLimit)
         });
     }
     m_process.start(program(), {QStringLiteral("--config"), m_configPath});
-    if (!waitForLog("listening on"))
+    // A server reading ten thousand codes under the sanitizers on a busy machine takes
+    // more than the usual ten seconds; one that fails ends and is not waited for.
+    if (!waitForLog("listening on", 60000))
         return false;
     static const QRegularExpression portPattern(QStringLiteral("listening on 127\\.0\\.0\\.1:(\\d+)"));
     const QRegularExpressionMatch match = portPattern.match(QString::fromUtf8(m_log));
