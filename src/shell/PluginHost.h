@@ -51,6 +51,12 @@ public:
     // that cannot be opened keeps its tab, which launches it again when it is chosen.
     static bool leavesTab(LaunchResult result);
 
+    // The flow designer plug-in, whose GetDllForm takes the designer's nine arguments.
+    static const QString DesignerLibrary;
+    // Loads the flow designer and calls its GetDllForm for the group; false when it has no
+    // entry point (logged) or cannot be loaded, which shows "找不到Vennick.dll" and why.
+    bool launchDesigner(const QString &groupId, const LaunchIdentity &identity);
+
     // Valid until the process ends, as the plug-ins may keep it; once the host is destroyed
     // its functions do nothing.
     const PvHostInterface *hostInterface() const;

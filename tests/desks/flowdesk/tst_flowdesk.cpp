@@ -657,7 +657,7 @@ void tst_flowdesk::nonAdministratorOpensNoDesigner()
     QTest::mouseClick(desk->findChild<QPushButton *>(QStringLiteral("cxLabel_set")), Qt::LeftButton);
     QTest::mouseClick(desk->findChild<QPushButton *>(QStringLiteral("rpt_set")), Qt::LeftButton);
     QCOMPARE(messages.count(), 0);
-    QVERIFY(!site.host->loader().lastResult(TfrmFlowDeskMain::DesignerLibrary));
+    QVERIFY(!site.host->loader().lastResult(PluginHost::DesignerLibrary));
     QCOMPARE(shownReports(*desk).size(), 2);
 }
 
