@@ -7,13 +7,13 @@
 #include "U_MyModuleList.h"
 #include "U_RptList.h"
 #include "app/LoginContext.h"
-#include "data/widgets/FlowChart.h"
+#include "widgets/FlowChart.h"
 #include "platform/AppError.h"
 #include "platform/EventGuard.h"
 #include "platform/LogCategories.h"
 #include "platform/ProgramFolder.h"
 #include "shell/ModuleLauncher.h"
-#include "shell/PicFile.h"
+#include "widgets/PicFile.h"
 #include "shell/DeskHost.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "ModuleCatalog.h"
 
 #include "NavBarContent.h"
-#include "RowReader.h"
+#include "data/RowReader.h"
 #include "data/MemTable.h"
 #include "data/ModuleCatalogQueries.h"
 #include "data/QueryHelpers.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LaunchValues.h"
+#include "data/LaunchValues.h"
 
 #include <QHash>
 #include <QString>

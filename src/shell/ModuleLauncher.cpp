@@ -1,7 +1,7 @@
 #include "ModuleLauncher.h"
 
 #include "ModuleRight.h"
-#include "RowReader.h"
+#include "data/RowReader.h"
 #include "app/LoginContext.h"
 
 #include <palvenor/plugin.h>

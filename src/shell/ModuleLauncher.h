@@ -1,8 +1,8 @@
 #pragma once
 
-#include "LaunchValues.h"
+#include "data/LaunchValues.h"
 #include "ModuleCatalog.h"
-#include "RowReader.h"
+#include "data/RowReader.h"
 
 #include <QString>
 

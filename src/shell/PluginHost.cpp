@@ -1,6 +1,7 @@
 #include "PluginHost.h"
 
 #include "app/DeploymentSettings.h"
+#include "app/LoginContext.h"
 #include "data/PasswordHash.h"
 #include "platform/CrashTrace.h"
 #include "platform/LogCategories.h"
@@ -108,7 +109,7 @@ int32_t hostLaunchModule(PvHost *host, const PvLaunchRecord *record)
     values.formPara = fromHostText(known->formPara);
     for (const char16_t *para : known->formParas)
         values.formParas.append(fromHostText(para));
-    const PluginHost::LaunchResult result = owner->launch(values, LaunchIdentity::of(owner->login()));
+    const PluginHost::LaunchResult result = owner->launch(values, owner->login().launchIdentity());
     return result == PluginHost::LaunchResult::Called || result == PluginHost::LaunchResult::NoForm ? 1 : 0;
 }
 

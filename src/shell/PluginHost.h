@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LaunchValues.h"
+#include "data/LaunchValues.h"
 #include "PluginLoader.h"
 
 #include <palvenor/plugin.h>
@@ -20,7 +20,7 @@ struct LoginContext;
 // post the two window messages.
 //
 //     m_host = std::make_unique<PluginHost>(m_login, mdiArea, mainWindow);
-//     m_host->launch(values, LaunchIdentity::of(m_login));
+//     m_host->launch(values, m_login.launchIdentity());
 //     // TfrmMain::event(): e->type() == PluginHost::messageEventType(PV_MSG_REMOVE_ACTIVE_TAB) ...
 class PluginHost : public QObject
 {

@@ -279,7 +279,7 @@ void TfrmMain::selectFirstTabQuietly()
 
 bool TfrmMain::launchDesigner(const QString &groupId)
 {
-    return m_launcher->pluginHost().launchDesigner(groupId, LaunchIdentity::of(m_launcher->login()));
+    return m_launcher->pluginHost().launchDesigner(groupId, m_launcher->login().launchIdentity());
 }
 
 // ---- start-up ----

@@ -28,7 +28,7 @@ public:
     void selectFirstTabQuietly() override {}
     bool launchDesigner(const QString &groupId) override
     {
-        return m_host.launchDesigner(groupId, LaunchIdentity::of(m_launcher.login()));
+        return m_host.launchDesigner(groupId, m_launcher.login().launchIdentity());
     }
 
 private:

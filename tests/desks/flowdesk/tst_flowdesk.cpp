@@ -2,7 +2,7 @@
 #include "LogRecorder.h"
 #include "MessageRecorder.h"
 #include "TestPictures.h"
-#include "data/widgets/FlowChart.h"
+#include "widgets/FlowChart.h"
 #include "desks/FlowGroupBar.h"
 #include "desks/FlatPictureButton.h"
 #include "desks/U_CommUseDesk.h"

@@ -4,7 +4,7 @@
 #include "data/Database.h"
 #include "data/DbQuery.h"
 #include "data/MemTable.h"
-#include "shell/LaunchValues.h"
+#include "data/LaunchValues.h"
 #include "shell/ModuleCatalog.h"
 #include "shell/ModuleNavigator.h"
 #include "shell/NavBar.h"
