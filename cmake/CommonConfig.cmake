@@ -1,7 +1,8 @@
 # One interface target with the build settings every target of the project links:
 # pv_build_flags (language level, Qt defines, warnings) alone for plug-ins, which see only
-# the SDK's headers, and pv_common_config, the flags with the shell's source tree, for
-# everything else.
+# the SDK's headers, and pv_common_config for everything else. Neither adds an include
+# folder: a library of src/ exports its own (pv_export_include_folder), and a target sees
+# the folders of the libraries it links, so an include that runs up a layer does not compile.
 add_library(pv_build_flags INTERFACE)
 target_compile_features(pv_build_flags INTERFACE cxx_std_20)
 target_compile_definitions(pv_build_flags INTERFACE
@@ -14,9 +15,18 @@ endif()
 
 add_library(pv_common_config INTERFACE)
 target_link_libraries(pv_common_config INTERFACE pv_build_flags)
-target_include_directories(pv_common_config INTERFACE
-    "${PROJECT_SOURCE_DIR}/src"
-    "${PROJECT_SOURCE_DIR}/sdk/include")
+
+# pv_export_include_folder(<target>): the target and its users include its headers as
+# "<folder>/X.h", <folder> being the name of its source folder under src/. The include
+# root is a folder of the build tree that holds only a link named after that folder, so
+# that it opens no other folder of src/.
+function(pv_export_include_folder target)
+    get_filename_component(folder "${CMAKE_CURRENT_SOURCE_DIR}" NAME)
+    set(root "${PROJECT_BINARY_DIR}/include/${folder}")
+    file(MAKE_DIRECTORY "${root}")
+    file(CREATE_LINK "${CMAKE_CURRENT_SOURCE_DIR}" "${root}/${folder}" SYMBOLIC)
+    target_include_directories(${target} PUBLIC "${root}")
+endfunction()
 
 # What a target needs must exist: a missing folder, source list or target stops the
 # configure, instead of leaving a library and the tests that need it out without a word.

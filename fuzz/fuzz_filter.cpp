@@ -8,7 +8,7 @@
 
 #include "data/MemTable.h"
 #include "data/QueryHelpers.h"
-#include "data/widgets/FilterTextBuilder.h"
+#include "widgets/FilterTextBuilder.h"
 #include "platform/AppError.h"
 
 #include <QApplication>

@@ -7,7 +7,7 @@
 
 #include "platform/MessageBoxes.h"
 #include "platform/ProgramFolder.h"
-#include "shell/PicFile.h"
+#include "widgets/PicFile.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -12,8 +12,8 @@
 #include "data/Database.h"
 #include "data/DbQuery.h"
 #include "data/Transaction.h"
-#include "login/ModuleFileUpdater.h"
-#include "login/U_FileUpdateProcess.h"
+#include "app/ModuleFileUpdater.h"
+#include "widgets/U_FileUpdateProcess.h"
 
 #include <QApplication>
 #include <QDir>

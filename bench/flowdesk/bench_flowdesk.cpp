@@ -13,6 +13,7 @@
 
 #include "BenchTiming.h"
 #include "FakeLauncher.h"
+#include "PluginDeskHost.h"
 #include "data/Database.h"
 #include "data/DbFolder.h"
 #include "data/DbQuery.h"
@@ -222,9 +223,10 @@ int main(int argc, char **argv)
         QMdiArea mdiArea;
         QObject receiver;
         PluginHost host(launcher.loginContext, &mdiArea, &receiver);
+        PluginDeskHost deskHost(launcher, host);
 
         auto openDesk = [&] {
-            auto desk = std::make_unique<TfrmFlowDeskMain>(launcher, host);
+            auto desk = std::make_unique<TfrmFlowDeskMain>(launcher, deskHost);
             desk->setAttribute(Qt::WA_DeleteOnClose, false);
             desk->resize(1200, 700);
             desk->show();

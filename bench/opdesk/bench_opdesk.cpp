@@ -44,7 +44,7 @@ public:
     }
     const LoginContext &login() const override { return m_login; }
     Database &database() override { return m_db; }
-    MemTable &CDS1() override { return m_catalogue; }
+    const MemTable &CDS1() const override { return m_catalogue; }
     bool InitDllEvt(const LaunchValues &) override { return true; }
     bool CallDllForm(const LaunchValues &) override { return true; }
     void ChgForm(const QString &, const QString &) override {}

@@ -5,7 +5,7 @@
 #include "PluginConnection.h"
 #include "PluginFolder.h"
 #include "data/Database.h"
-#include "login/U_FileUpdateProcess.h"
+#include "widgets/U_FileUpdateProcess.h"
 #include "platform/AppError.h"
 #include "platform/LogCategories.h"
 #include "platform/ProgramFolder.h"

@@ -3,7 +3,7 @@
 #include "ChartPicture.h"
 #include "FlowDesignerQueries.h"
 #include "data/DbError.h"
-#include "data/widgets/U_RightFormHelp.h"
+#include "widgets/U_RightFormHelp.h"
 #include "platform/AppError.h"
 #include "platform/LogCategories.h"
 #include "platform/ProgramFolder.h"

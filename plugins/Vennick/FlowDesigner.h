@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/widgets/FlowChart.h"
+#include "widgets/FlowChart.h"
 
 #include <palvenorqt/HostClient.h>
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/CountConnection.h"
+#include "data/LaunchValues.h"
 
 #include <QString>
 
@@ -24,4 +25,6 @@ struct LoginContext
 
     // Where this user's task counts run, under a name that shows the user and the purpose.
     CountConnection countConnection() const;
+    // Who launches a module: the user and the connection string.
+    LaunchIdentity launchIdentity() const { return {userId, userName, connectionString}; }
 };

@@ -128,6 +128,20 @@ QVariant MemTable::value(const QString &fieldName) const
     return value(requireField(fieldName));
 }
 
+QVariant MemTable::valueAt(int recNo, int field) const
+{
+    if (field < 0 || field >= fieldCount())
+        throw AppError(QStringLiteral("An in-memory table has no field %1").arg(field + 1));
+    if (recNo < 1 || recNo > recordCount())
+        return {};
+    return m_rows.at(m_visible.at(recNo - 1)).at(field);
+}
+
+QVariant MemTable::valueAt(int recNo, const QString &fieldName) const
+{
+    return valueAt(recNo, requireField(fieldName));
+}
+
 void MemTable::setValue(int field, const QVariant &value)
 {
     if (field < 0 || field >= fieldCount())

@@ -73,6 +73,10 @@ public:
     // without a current record. A name that is not a field throws AppError.
     QVariant value(int field) const;
     QVariant value(const QString &fieldName) const;
+    // Values of a stored record by its number, for readers that must not move the cursor;
+    // null outside 1..recordCount(). A field that does not exist throws AppError.
+    QVariant valueAt(int recNo, int field) const;
+    QVariant valueAt(int recNo, const QString &fieldName) const;
     // Setting a value of a browsed record starts editing it.
     void setValue(int field, const QVariant &value);
     void setValue(const QString &fieldName, const QVariant &value);

@@ -7,7 +7,7 @@
 class Database;
 
 // Serial numbers from the stored procedure Get_SY_MaxBH, which keeps them unique under
-// concurrent callers. Windows call GetMaxBH (data/widgets), which reports a failure.
+// concurrent callers. Windows call GetMaxBH (widgets), which reports a failure.
 namespace SerialNumbers {
 
 // The number of digits Get_SY_MaxBH pads the counter to. Outside this range the procedure

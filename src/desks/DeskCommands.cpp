@@ -2,70 +2,40 @@
 
 #include "U_FlowDeskMain.h"
 #include "U_FlowGroupList.h"
-#include "shell/ModuleTabBar.h"
-#include "shell/U_Main.h"
+#include "shell/DeskHost.h"
+#include "shell/ModuleLauncher.h"
 
-#include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QPointer>
+#include <QAction>
 
 namespace {
 
-// Keeps the one flow desk of the main window; the reference clears itself when the desk goes.
-class FlowDeskOpener : public QObject
+const QString FlowDeskKey = QStringLiteral("flowDesk");
+
+// The one flow desk of the main window; a closed desk is freed, and the next call makes a new one.
+void toFlowDeskForm(DeskHost &host)
 {
-public:
-    explicit FlowDeskOpener(TfrmMain &frmMain)
-        : QObject(&frmMain)
-        , m_frmMain(frmMain)
-    {
-    }
-
-    void toFlowDeskForm()
-    {
-        if (m_desk) {
-            m_frmMain.mdiArea()->setActiveSubWindow(m_desk);
-            m_desk->showMaximized();
-            static_cast<TfrmFlowDeskMain *>(m_desk->widget())->focusGroupBar();
-        } else {
-            auto *desk = new TfrmFlowDeskMain(m_frmMain.launcher(), *m_frmMain.pluginHost());
-            m_desk = m_frmMain.mdiArea()->addSubWindow(desk);
-            m_desk->showMaximized();
-        }
-        selectFirstTab();
-    }
-
-private:
-    // The first tab is selected without bringing its module in front of the desk.
-    void selectFirstTab()
-    {
-        ModuleTabBar *tabs = m_frmMain.cxTabControl1();
-        if (tabs->count() == 0 || tabs->currentIndex() == 0)
-            return;
-        m_frmMain.fIsOpenForm = true;
-        tabs->setCurrentIndex(0);
-    }
-
-    TfrmMain &m_frmMain;
-    QPointer<QMdiSubWindow> m_desk;
-};
+    if (auto *desk = static_cast<TfrmFlowDeskMain *>(host.raiseDesk(FlowDeskKey)))
+        desk->focusGroupBar();
+    else
+        host.addDesk(FlowDeskKey, new TfrmFlowDeskMain(host.launcher(), host));
+    host.selectFirstTabQuietly();
+}
 
 } // namespace
 
-void installDeskCommands(TfrmMain &frmMain)
+void installDeskCommands(DeskHost &host)
 {
-    auto *flowDesk = new FlowDeskOpener(frmMain);
-    frmMain.addQuickCommand({QStringLiteral("toFlowDeskForm"), QStringLiteral("导航模式"),
-                             QKeySequence(Qt::CTRL | Qt::Key_2), QuickCommand::Everyone,
-                             [flowDesk] { flowDesk->toFlowDeskForm(); }});
-    frmMain.addQuickCommand({QStringLiteral("N_flowClick"), QStringLiteral("流程组管理"), QKeySequence(),
-                             QuickCommand::Administrator, [&frmMain] {
-                                 TfrmFlowGroupList list(frmMain.launcher(), &frmMain);
-                                 list.exec();
-                             }});
-    frmMain.addQuickCommand({QStringLiteral("N_mkpzClick"), QStringLiteral("模块配置"), QKeySequence(),
-                             QuickCommand::Administrator, [&frmMain] {
-                                 frmMain.launcher().InitDllEvt(
-                                     {QStringLiteral("Marrowin.dll"), 1, {}, 0, QStringLiteral("模块设置"), {}});
-                             }});
+    host.addQuickCommand({QStringLiteral("toFlowDeskForm"), QStringLiteral("导航模式"),
+                          QKeySequence(Qt::CTRL | Qt::Key_2), QuickCommand::Everyone,
+                          [&host] { toFlowDeskForm(host); }});
+    host.addQuickCommand({QStringLiteral("N_flowClick"), QStringLiteral("流程组管理"), QKeySequence(),
+                          QuickCommand::Administrator, [&host] {
+                              TfrmFlowGroupList list(host.launcher(), host.mainWindow());
+                              list.exec();
+                          }});
+    host.addQuickCommand({QStringLiteral("N_mkpzClick"), QStringLiteral("模块配置"), QKeySequence(),
+                          QuickCommand::Administrator, [&host] {
+                              host.launcher().InitDllEvt(
+                                  {QStringLiteral("Marrowin.dll"), 1, {}, 0, QStringLiteral("模块设置"), {}});
+                          }});
 }

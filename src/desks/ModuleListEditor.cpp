@@ -1,7 +1,7 @@
 #include "ModuleListEditor.h"
 
-#include "data/widgets/MemTableGrid.h"
-#include "data/widgets/U_RightFormHelp.h"
+#include "widgets/MemTableGrid.h"
+#include "widgets/U_RightFormHelp.h"
 
 #include "app/LoginContext.h"
 #include "data/QueryHelpers.h"

@@ -7,15 +7,14 @@
 #include "U_MyModuleList.h"
 #include "U_RptList.h"
 #include "app/LoginContext.h"
-#include "data/widgets/FlowChart.h"
+#include "widgets/FlowChart.h"
 #include "platform/AppError.h"
 #include "platform/EventGuard.h"
 #include "platform/LogCategories.h"
-#include "platform/MessageBoxes.h"
 #include "platform/ProgramFolder.h"
 #include "shell/ModuleLauncher.h"
-#include "shell/PicFile.h"
-#include "shell/PluginHost.h"
+#include "widgets/PicFile.h"
+#include "shell/DeskHost.h"
 
 #include <QFile>
 #include <QFrame>
@@ -76,16 +75,9 @@ QString existingFile(const QString &fileName)
     }
 }
 
-const char16_t *utf16(const QString &text)
-{
-    return reinterpret_cast<const char16_t *>(text.utf16());
-}
-
 } // namespace
 
-const QString TfrmFlowDeskMain::DesignerLibrary = QStringLiteral("Vennick.dll");
-
-TfrmFlowDeskMain::TfrmFlowDeskMain(ModuleLauncher &launcher, PluginHost &host, QWidget *parent)
+TfrmFlowDeskMain::TfrmFlowDeskMain(ModuleLauncher &launcher, DeskHost &host, QWidget *parent)
     : QWidget(parent)
     , m_launcher(launcher)
     , m_host(host)
@@ -438,31 +430,7 @@ void TfrmFlowDeskMain::ReportButtonClick(QToolButton *button)
 
 bool TfrmFlowDeskMain::OpenFlowDesigner(const QString &groupId)
 {
-    const QString connectionString = m_launcher.login().connectionString;
-    const PluginLoadResult library = m_host.loader().load(DesignerLibrary, PV_PLUGIN_KIND_FLOW_DESIGNER);
-    if (library.status == PluginLoadStatus::MissingExport) {
-        qCWarning(lcDesks).noquote() << "The flow designer has no entry point:" << library.path;
-        return false;
-    }
-    if (library.status != PluginLoadStatus::Loaded) {
-        qCWarning(lcDesks).noquote() << "The flow designer cannot be loaded:" << library.reason;
-        MessageBoxes::show(this,
-                           QStringLiteral("找不到Vennick.dll")
-                               + PluginLoader::wrongKindLine(library, PV_PLUGIN_KIND_FLOW_DESIGNER),
-                           QString(), MessageIcon::None);
-        return false;
-    }
-    // The loader has checked that the library declares the designer's entry (or declares
-    // none); void (*)() is the generic function pointer type through which it changes type.
-    const auto getDllForm =
-        reinterpret_cast<PvDesignerGetDllFormFunc>(reinterpret_cast<void (*)()>(library.getDllForm));
-    const LoginContext &login = m_launcher.login();
-    const QString userId = login.userId.trimmed();
-    const QString userName = login.userName.trimmed();
-    const QString group = groupId.trimmed();
-    getDllForm(m_host.hostInterface(), 0, 1, utf16(userId), utf16(userName), utf16(connectionString), nullptr,
-               utf16(group), nullptr);
-    return true;
+    return m_host.launchDesigner(groupId);
 }
 
 void TfrmFlowDeskMain::editFavourites(const QString &caption, const QString &moduleType)

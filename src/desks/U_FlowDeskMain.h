@@ -9,8 +9,8 @@
 class FlowButtonBadges;
 class FlowGroupBar;
 struct FlowChartItem;
+class DeskHost;
 class ModuleLauncher;
-class PluginHost;
 class QFrame;
 class QLabel;
 class QListWidgetItem;
@@ -36,10 +36,9 @@ class TfrmFlowDeskMain : public QWidget
 
 public:
     static constexpr int ReportButtonCount = 14;
-    static const QString DesignerLibrary;
 
-    // The desk loads the designer through host's loader and hands it host's interface.
-    TfrmFlowDeskMain(ModuleLauncher &launcher, PluginHost &host, QWidget *parent = nullptr);
+    // The desk opens the flow designer through host.
+    TfrmFlowDeskMain(ModuleLauncher &launcher, DeskHost &host, QWidget *parent = nullptr);
     ~TfrmFlowDeskMain() override;
 
     QString fSystem;
@@ -87,7 +86,7 @@ private:
     bool isFavouritesGroup() const;
 
     ModuleLauncher &m_launcher;
-    PluginHost &m_host;
+    DeskHost &m_host;
 
     FlowGroupBar *m_groupBar = nullptr;
     QWidget *m_canvas = nullptr;

@@ -4,15 +4,15 @@
 
 #include "data/Database.h"
 #include "data/Transaction.h"
-#include "data/widgets/GetMaxBH.h"
+#include "widgets/GetMaxBH.h"
 #include "platform/AppError.h"
 #include "platform/EventGuard.h"
 #include "platform/LogCategories.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ProgramFolder.h"
 #include "shell/ModuleLauncher.h"
-#include "shell/PicFile.h"
-#include "shell/RowReader.h"
+#include "widgets/PicFile.h"
+#include "data/RowReader.h"
 
 #include <QCheckBox>
 #include <QComboBox>

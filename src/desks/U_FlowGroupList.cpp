@@ -4,7 +4,7 @@
 #include "U_FlowGroupInput.h"
 
 #include "data/QueryHelpers.h"
-#include "data/widgets/MemTableGrid.h"
+#include "widgets/MemTableGrid.h"
 #include "platform/AppError.h"
 #include "platform/EventGuard.h"
 #include "platform/LogCategories.h"

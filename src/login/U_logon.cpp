@@ -2,7 +2,7 @@
 
 #include "LoginOwner.h"
 #include "LoginQueries.h"
-#include "U_FileUpdateProcess.h"
+#include "widgets/U_FileUpdateProcess.h"
 #include "app/DeploymentSettings.h"
 #include "app/SystemSettings.h"
 #include "app/TiShiParams.h"

@@ -6,57 +6,52 @@
 #include "U_purviewF.h"
 
 #include "app/SystemSettings.h"
-#include "shell/U_Main.h"
+#include "shell/DeskHost.h"
 
-#include <QMdiArea>
-#include <QMdiSubWindow>
+#include <QAction>
 
 namespace {
 
+const QString OperatorDeskKey = QStringLiteral("operatorDesk");
+
 // The assignment dialogs: modal over the main window, freed when they close.
-void NUserFClick(TfrmMain &frmMain)
+void NUserFClick(DeskHost &host)
 {
-    TfrmUserF dialog(frmMain.launcher(), &frmMain);
+    TfrmUserF dialog(host.launcher(), host.mainWindow());
     dialog.exec();
 }
 
-void NpurviewFClick(TfrmMain &frmMain)
+void NpurviewFClick(DeskHost &host)
 {
-    TfrmpurviewF dialog(frmMain.launcher(), &frmMain);
+    TfrmpurviewF dialog(host.launcher(), host.mainWindow());
     dialog.exec();
 }
 
 } // namespace
 
-TfrmOperatorDesk *largbt_mydeskClick(TfrmMain &frmMain)
+TfrmOperatorDesk *largbt_mydeskClick(DeskHost &host)
 {
-    // The main window's one desk, if it has one: a closed desk is freed with its sub-window.
-    if (auto *operatorDesk = frmMain.mdiArea()->findChild<TfrmOperatorDesk *>()) {
-        if (auto *subWindow = qobject_cast<QMdiSubWindow *>(operatorDesk->parentWidget()))
-            frmMain.mdiArea()->setActiveSubWindow(subWindow);
-        operatorDesk->focusFirstTile();
-        return operatorDesk;
+    auto *desk = static_cast<TfrmOperatorDesk *>(host.raiseDesk(OperatorDeskKey));
+    if (!desk) {
+        desk = new TfrmOperatorDesk(host.launcher());
+        host.addDesk(OperatorDeskKey, desk);
     }
-    auto *desk = new TfrmOperatorDesk(frmMain.launcher());
-    QMdiSubWindow *subWindow = frmMain.mdiArea()->addSubWindow(desk);
-    subWindow->setAttribute(Qt::WA_DeleteOnClose);
-    subWindow->showMaximized();
     desk->focusFirstTile();
     return desk;
 }
 
-void installMessageCommands(TfrmMain &frmMain)
+void installMessageCommands(DeskHost &host)
 {
-    frmMain.addQuickCommand({QStringLiteral("largbt_mydeskClick"), QStringLiteral("我的桌面"),
-                             QKeySequence(Qt::CTRL | Qt::Key_3), QuickCommand::Everyone,
-                             [&frmMain] { largbt_mydeskClick(frmMain); }});
-    frmMain.addQuickCommand({QStringLiteral("NUserF"), QStringLiteral("员工分配"), {}, QuickCommand::Administrator,
-                             [&frmMain] { NUserFClick(frmMain); }});
-    frmMain.addQuickCommand({QStringLiteral("NpurviewF"), QStringLiteral("权限分配"), {}, QuickCommand::Administrator,
-                             [&frmMain] { NpurviewFClick(frmMain); }});
+    host.addQuickCommand({QStringLiteral("largbt_mydeskClick"), QStringLiteral("我的桌面"),
+                          QKeySequence(Qt::CTRL | Qt::Key_3), QuickCommand::Everyone,
+                          [&host] { largbt_mydeskClick(host); }});
+    host.addQuickCommand({QStringLiteral("NUserF"), QStringLiteral("员工分配"), {}, QuickCommand::Administrator,
+                          [&host] { NUserFClick(host); }});
+    host.addQuickCommand({QStringLiteral("NpurviewF"), QStringLiteral("权限分配"), {}, QuickCommand::Administrator,
+                          [&host] { NpurviewFClick(host); }});
 
-    auto *reminders = new ReminderCheck(frmMain.launcher(), &frmMain, &frmMain);
-    QObject::connect(&frmMain, &TfrmMain::loggedIn, reminders, [reminders] {
+    auto *reminders = new ReminderCheck(host.launcher(), host.mainWindow(), host.mainWindow());
+    host.whenLoggedIn([reminders] {
         if (SystemSettings::reminderCheck())
             reminders->start();
     });

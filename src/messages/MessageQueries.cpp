@@ -3,7 +3,7 @@
 #include "data/Database.h"
 #include "data/DbQuery.h"
 #include "data/ProcedureCall.h"
-#include "shell/RowReader.h"
+#include "data/RowReader.h"
 
 namespace {
 

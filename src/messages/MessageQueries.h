@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/LaunchValues.h"
+#include "data/LaunchValues.h"
 
 #include <QDate>
 #include <QSqlQuery>

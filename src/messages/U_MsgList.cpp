@@ -3,7 +3,7 @@
 #include "MessageQueries.h"
 #include "app/LoginContext.h"
 #include "data/MemTable.h"
-#include "data/widgets/MemTableGrid.h"
+#include "widgets/MemTableGrid.h"
 #include "data/QueryHelpers.h"
 #include "platform/EventGuard.h"
 #include "shell/ModuleLauncher.h"

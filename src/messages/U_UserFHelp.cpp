@@ -4,7 +4,7 @@
 #include "MemGridModel.h"
 #include "MemGridView.h"
 #include "data/QueryHelpers.h"
-#include "data/widgets/FilterTextBuilder.h"
+#include "widgets/FilterTextBuilder.h"
 #include "platform/EventGuard.h"
 #include "shell/ModuleLauncher.h"
 

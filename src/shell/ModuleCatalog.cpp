@@ -1,7 +1,7 @@
 #include "ModuleCatalog.h"
 
 #include "NavBarContent.h"
-#include "RowReader.h"
+#include "data/RowReader.h"
 #include "data/MemTable.h"
 #include "data/ModuleCatalogQueries.h"
 #include "data/QueryHelpers.h"
@@ -15,7 +15,7 @@ void ModuleCatalog::fill(Database &db, const QString &userId, MemTable &CDS1)
     CloneRecords(Ado1, CDS1);
 }
 
-void ModuleCatalog::buildNavBar(Database &db, const QString &userId, MemTable &CDS1, NavBarContent &content)
+void ModuleCatalog::buildNavBar(Database &db, const QString &userId, const MemTable &CDS1, NavBarContent &content)
 {
     content.clear();
     const RecordIndex records = indexRecords(CDS1);
@@ -30,20 +30,19 @@ void ModuleCatalog::buildNavBar(Database &db, const QString &userId, MemTable &C
 
 // Fixed-width id columns come back padded on some backends: both the catalogue and the
 // navigation query are matched on ids without surrounding blanks.
-ModuleCatalog::RecordIndex ModuleCatalog::indexRecords(MemTable &CDS1)
+ModuleCatalog::RecordIndex ModuleCatalog::indexRecords(const MemTable &CDS1)
 {
     RecordIndex records;
     if (CDS1.isEmpty())
         return records;
-    const int position = CDS1.recNo();
     const int moduleField = CDS1.fieldIndex(QStringLiteral("ModuleId"));
     const int subField = CDS1.fieldIndex(QStringLiteral("modulesubid"));
-    for (CDS1.first(); !CDS1.eof(); CDS1.next()) {
-        const ModuleKey key{CDS1.value(moduleField).toString().trimmed(), CDS1.value(subField).toString().trimmed()};
+    for (int recNo = 1; recNo <= CDS1.recordCount(); ++recNo) {
+        const ModuleKey key{CDS1.valueAt(recNo, moduleField).toString().trimmed(),
+                            CDS1.valueAt(recNo, subField).toString().trimmed()};
         if (!records.contains(key)) // a module granted twice: the first row, as a locate finds it
-            records.insert(key, CDS1.recNo());
+            records.insert(key, recNo);
     }
-    CDS1.setRecNo(position);
     return records;
 }
 
@@ -63,11 +62,11 @@ void ModuleCatalog::AddNavBarModules(ModuleCatalogQueries::NavigationItems &item
     }
 }
 
-std::optional<CatalogueModule> ModuleCatalog::moduleAt(MemTable &CDS1, int recNo)
+std::optional<CatalogueModule> ModuleCatalog::moduleAt(const MemTable &CDS1, int recNo)
 {
-    if (!CDS1.setRecNo(recNo))
+    if (recNo < 1 || recNo > CDS1.recordCount())
         return std::nullopt;
-    const RowReader row(CDS1);
+    const RowReader row(CDS1, recNo);
     CatalogueModule module;
     module.recNo = recNo;
     module.sbId = row.text(QStringLiteral("sbID")).trimmed();
@@ -77,7 +76,8 @@ std::optional<CatalogueModule> ModuleCatalog::moduleAt(MemTable &CDS1, int recNo
     return module;
 }
 
-std::optional<CatalogueModule> ModuleCatalog::find(MemTable &CDS1, const QStringList &fields, const QStringList &values)
+std::optional<CatalogueModule> ModuleCatalog::find(const MemTable &CDS1, const QStringList &fields,
+                                                   const QStringList &values)
 {
     QList<int> indexes;
     for (const QString &field : fields) {
@@ -86,14 +86,12 @@ std::optional<CatalogueModule> ModuleCatalog::find(MemTable &CDS1, const QString
             return std::nullopt;
         indexes.append(index);
     }
-    const int position = CDS1.recNo();
-    for (CDS1.first(); !CDS1.eof(); CDS1.next()) {
+    for (int recNo = 1; recNo <= CDS1.recordCount(); ++recNo) {
         bool matches = true;
         for (qsizetype i = 0; i < indexes.size() && matches; ++i)
-            matches = CDS1.value(indexes.at(i)).toString().trimmed() == values.value(i);
+            matches = CDS1.valueAt(recNo, indexes.at(i)).toString().trimmed() == values.value(i);
         if (matches)
-            return moduleAt(CDS1, CDS1.recNo());
+            return moduleAt(CDS1, recNo);
     }
-    CDS1.setRecNo(position);
     return std::nullopt;
 }

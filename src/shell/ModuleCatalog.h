@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LaunchValues.h"
+#include "data/LaunchValues.h"
 
 #include <QHash>
 #include <QString>
@@ -40,22 +40,23 @@ public:
     static void fill(Database &db, const QString &userId, MemTable &CDS1);
 
     // The user's systems (P_SELECT_UserSysRight) as groups, each with its valid modules as
-    // items whose tag is the module's record number in CDS1. CDS1 keeps its position.
-    static void buildNavBar(Database &db, const QString &userId, MemTable &CDS1, NavBarContent &content);
+    // items whose tag is the module's record number in CDS1.
+    static void buildNavBar(Database &db, const QString &userId, const MemTable &CDS1, NavBarContent &content);
 
-    // Moves CDS1 to the record number and reads its row; none outside the catalogue.
-    static std::optional<CatalogueModule> moduleAt(MemTable &CDS1, int recNo);
+    // The look-ups read rows by number: none moves CDS1's cursor, which is shared by every
+    // window that reads the catalogue.
+    // The row of the record number; none outside the catalogue.
+    static std::optional<CatalogueModule> moduleAt(const MemTable &CDS1, int recNo);
     // The first row whose fields, without surrounding blanks (fixed-width columns come back
-    // padded on some backends), equal the values exactly, letter case included. CDS1 is left
-    // on the row found, as a locate leaves it; it keeps its position when none is found,
-    // also when a field does not exist (a catalogue that was never filled).
-    static std::optional<CatalogueModule> find(MemTable &CDS1, const QStringList &fields, const QStringList &values);
+    // padded on some backends), equal the values exactly, letter case included; none also
+    // when a field does not exist (a catalogue that was never filled).
+    static std::optional<CatalogueModule> find(const MemTable &CDS1, const QStringList &fields, const QStringList &values);
 
 private:
     using ModuleKey = std::pair<QString, QString>; // trimmed ModuleId, modulesubid
     using RecordIndex = QHash<ModuleKey, int>;
 
-    static RecordIndex indexRecords(MemTable &CDS1);
+    static RecordIndex indexRecords(const MemTable &CDS1);
     static void AddNavBarModules(ModuleCatalogQueries::NavigationItems &items, const RecordIndex &records,
                                  NavBarContent &content, int group, const QString &sysId);
 };

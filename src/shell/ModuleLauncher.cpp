@@ -1,7 +1,7 @@
 #include "ModuleLauncher.h"
 
 #include "ModuleRight.h"
-#include "RowReader.h"
+#include "data/RowReader.h"
 #include "app/LoginContext.h"
 
 #include <palvenor/plugin.h>
@@ -35,22 +35,22 @@ bool ModuleLauncher::HasModuleRight(const QString &moduleKey, QWidget *parent)
     return ::HasModuleRight(database(), login().userId, moduleKey, parent);
 }
 
-std::optional<CatalogueModule> ModuleLauncher::moduleBySbId(const QString &sbId)
+std::optional<CatalogueModule> ModuleLauncher::moduleBySbId(const QString &sbId) const
 {
     return ModuleCatalog::find(CDS1(), {QStringLiteral("sbID")}, {sbId});
 }
 
-std::optional<CatalogueModule> ModuleLauncher::moduleByIds(const QString &moduleId, const QString &moduleSubId)
+std::optional<CatalogueModule> ModuleLauncher::moduleByIds(const QString &moduleId, const QString &moduleSubId) const
 {
     return ModuleCatalog::find(CDS1(), {QStringLiteral("ModuleId"), QStringLiteral("modulesubid")}, {moduleId, moduleSubId});
 }
 
-std::optional<CatalogueModule> ModuleLauncher::moduleByFormName(const QString &formName, const QString &moduleSubId)
+std::optional<CatalogueModule> ModuleLauncher::moduleByFormName(const QString &formName, const QString &moduleSubId) const
 {
     return ModuleCatalog::find(CDS1(), {QStringLiteral("formName"), QStringLiteral("modulesubid")}, {formName, moduleSubId});
 }
 
-std::optional<CatalogueModule> ModuleLauncher::moduleAt(int recNo)
+std::optional<CatalogueModule> ModuleLauncher::moduleAt(int recNo) const
 {
     return ModuleCatalog::moduleAt(CDS1(), recNo);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "LaunchValues.h"
+#include "data/LaunchValues.h"
 #include "ModuleCatalog.h"
-#include "RowReader.h"
+#include "data/RowReader.h"
 
 #include <QString>
 
@@ -48,8 +48,8 @@ public:
     // The main window's open database connection; throws AppError while there is none.
     virtual Database &database() = 0;
     // The module catalogue: every module the user may open, one launch record per right.
-    // Read it through the look-ups below; its cursor is theirs.
-    virtual MemTable &CDS1() = 0;
+    // Read-only: the look-ups below read it by record number and leave its cursor alone.
+    virtual const MemTable &CDS1() const = 0;
 
     // Loads values.formFile and calls its GetDllForm for the logged-in user; a library that
     // cannot be opened shows "打不开文件" + file name + "！". Once the library is loaded the
@@ -78,10 +78,10 @@ public:
     // Catalogue look-ups, on values without surrounding blanks, exact and case-sensitive:
     // by module key, by module and sub-module id, by caption and sub-module id, by record
     // number. None when the user has no such module.
-    std::optional<CatalogueModule> moduleBySbId(const QString &sbId);
-    std::optional<CatalogueModule> moduleByIds(const QString &moduleId, const QString &moduleSubId);
-    std::optional<CatalogueModule> moduleByFormName(const QString &formName, const QString &moduleSubId);
-    std::optional<CatalogueModule> moduleAt(int recNo);
+    std::optional<CatalogueModule> moduleBySbId(const QString &sbId) const;
+    std::optional<CatalogueModule> moduleByIds(const QString &moduleId, const QString &moduleSubId) const;
+    std::optional<CatalogueModule> moduleByFormName(const QString &formName, const QString &moduleSubId) const;
+    std::optional<CatalogueModule> moduleAt(int recNo) const;
 
 protected:
     ~ModuleLauncher() = default;

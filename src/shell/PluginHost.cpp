@@ -1,6 +1,7 @@
 #include "PluginHost.h"
 
 #include "app/DeploymentSettings.h"
+#include "app/LoginContext.h"
 #include "data/PasswordHash.h"
 #include "platform/CrashTrace.h"
 #include "platform/LogCategories.h"
@@ -108,7 +109,7 @@ int32_t hostLaunchModule(PvHost *host, const PvLaunchRecord *record)
     values.formPara = fromHostText(known->formPara);
     for (const char16_t *para : known->formParas)
         values.formParas.append(fromHostText(para));
-    const PluginHost::LaunchResult result = owner->launch(values, LaunchIdentity::of(owner->login()));
+    const PluginHost::LaunchResult result = owner->launch(values, owner->login().launchIdentity());
     return result == PluginHost::LaunchResult::Called || result == PluginHost::LaunchResult::NoForm ? 1 : 0;
 }
 
@@ -238,6 +239,37 @@ PluginHost::LaunchResult PluginHost::launch(const LaunchValues &values, const La
                           paras[8].c_str(), paras[9].c_str(), connection.c_str());
     }
     return m_formsPlaced != formsPlacedBefore ? LaunchResult::Called : LaunchResult::NoForm;
+}
+
+const QString PluginHost::DesignerLibrary = QStringLiteral("Vennick.dll");
+
+bool PluginHost::launchDesigner(const QString &groupId, const LaunchIdentity &identity)
+{
+    const PluginLoadResult library = m_loader.load(DesignerLibrary, PV_PLUGIN_KIND_FLOW_DESIGNER);
+    if (library.status == PluginLoadStatus::MissingExport) {
+        qCWarning(lcPlugins).noquote() << "The flow designer has no entry point:" << library.path;
+        return false;
+    }
+    if (library.status != PluginLoadStatus::Loaded) {
+        qCWarning(lcPlugins).noquote() << "The flow designer cannot be loaded:" << library.reason;
+        MessageBoxes::show(messageParent(),
+                           QStringLiteral("找不到") + DesignerLibrary
+                               + PluginLoader::wrongKindLine(library, PV_PLUGIN_KIND_FLOW_DESIGNER),
+                           QString(), MessageIcon::None);
+        return false;
+    }
+    // The loader has checked that the library declares the designer's entry (or declares
+    // none); void (*)() is the generic function pointer type through which it changes type.
+    const auto getDllForm =
+        reinterpret_cast<PvDesignerGetDllFormFunc>(reinterpret_cast<void (*)()>(library.getDllForm));
+    const std::u16string userId = toHostText(identity.userId.trimmed());
+    const std::u16string userName = toHostText(identity.userName.trimmed());
+    const std::u16string connection = toHostText(identity.connectionString);
+    const std::u16string group = toHostText(groupId.trimmed());
+    const PluginCallTrace trace(DesignerLibrary, 1, QString());
+    getDllForm(hostInterface(), 0, 1, userId.c_str(), userName.c_str(), connection.c_str(), nullptr, group.c_str(),
+               nullptr);
+    return true;
 }
 
 bool PluginHost::leavesTab(LaunchResult result)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LaunchValues.h"
+#include "data/LaunchValues.h"
 #include "PluginLoader.h"
 
 #include <palvenor/plugin.h>
@@ -20,7 +20,7 @@ struct LoginContext;
 // post the two window messages.
 //
 //     m_host = std::make_unique<PluginHost>(m_login, mdiArea, mainWindow);
-//     m_host->launch(values, LaunchIdentity::of(m_login));
+//     m_host->launch(values, m_login.launchIdentity());
 //     // TfrmMain::event(): e->type() == PluginHost::messageEventType(PV_MSG_REMOVE_ACTIVE_TAB) ...
 class PluginHost : public QObject
 {
@@ -50,6 +50,12 @@ public:
     // refused or has no such form, nor for a library that is no module plug-in. A library
     // that cannot be opened keeps its tab, which launches it again when it is chosen.
     static bool leavesTab(LaunchResult result);
+
+    // The flow designer plug-in, whose GetDllForm takes the designer's nine arguments.
+    static const QString DesignerLibrary;
+    // Loads the flow designer and calls its GetDllForm for the group; false when it has no
+    // entry point (logged) or cannot be loaded, which shows "找不到Vennick.dll" and why.
+    bool launchDesigner(const QString &groupId, const LaunchIdentity &identity);
 
     // Valid until the process ends, as the plug-ins may keep it; once the host is destroyed
     // its functions do nothing.

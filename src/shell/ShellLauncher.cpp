@@ -22,7 +22,7 @@ Database &ShellLauncher::database()
 
 bool ShellLauncher::InitDllEvt(const LaunchValues &values)
 {
-    const PluginHost::LaunchResult result = m_host->launch(values, LaunchIdentity::of(m_login));
+    const PluginHost::LaunchResult result = m_host->launch(values, m_login.launchIdentity());
     if (result != PluginHost::LaunchResult::NotLoaded && result != PluginHost::LaunchResult::WrongKind)
         m_window.moduleLaunched();
     return PluginHost::leavesTab(result);
@@ -30,7 +30,7 @@ bool ShellLauncher::InitDllEvt(const LaunchValues &values)
 
 bool ShellLauncher::CallDllForm(const LaunchValues &values)
 {
-    return PluginHost::leavesTab(m_host->launch(values, LaunchIdentity::of(m_login)));
+    return PluginHost::leavesTab(m_host->launch(values, m_login.launchIdentity()));
 }
 
 void ShellLauncher::ChgForm(const QString &mModuleId, const QString &mFormCaption)

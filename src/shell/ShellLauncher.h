@@ -44,10 +44,12 @@ public:
     // The one writer of the login context: the main window's login success path.
     void setLogin(const LoginContext &login) { m_login = login; }
     PluginHost &pluginHost() { return *m_host; }
+    // The one writer of the catalogue: the main window's login success path fills it.
+    MemTable &catalogue() { return *m_catalog; }
 
     const LoginContext &login() const override { return m_login; }
     Database &database() override;
-    MemTable &CDS1() override { return *m_catalog; }
+    const MemTable &CDS1() const override { return *m_catalog; }
     bool InitDllEvt(const LaunchValues &values) override;
     bool CallDllForm(const LaunchValues &values) override;
     void ChgForm(const QString &mModuleId, const QString &mFormCaption) override;

@@ -4,7 +4,9 @@
 #include "KeepAlive.h"
 #include "LookAndFeel.h"
 #include "ModuleNavigator.h"
+#include "MdiBackground.h"
 #include "ModuleTabBar.h"
+#include "ModuleTabs.h"
 #include "NavBar.h"
 #include "NavBarFilterBox.h"
 #include "OpenFormRegistry.h"
@@ -28,7 +30,6 @@
 #include "platform/EventGuard.h"
 #include "platform/LogCategories.h"
 #include "platform/MessageBoxes.h"
-#include "platform/ProgramFolder.h"
 #include "platform/ProgramStarter.h"
 #include "platform/ScreenScale.h"
 
@@ -36,12 +37,10 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QPainter>
 #include <QPointer>
 #include <QScreen>
 #include <QSplitter>
@@ -54,7 +53,6 @@
 namespace {
 
 const QString MainConnectionName = QStringLiteral("main");
-const QString BackgroundPictureFile = QStringLiteral("Image\\main_home.png");
 const QString InfoCaption = QStringLiteral("提示信息");
 
 constexpr qint32 CloseStateLoggedIn = 1;
@@ -66,12 +64,8 @@ constexpr int CommandButtonSize = 32;
 
 } // namespace
 
-const QString TfrmMain::HomePageCaption = QStringLiteral("我的首页");
-const QString TfrmMain::HomePageLibrary = QStringLiteral("Talbrook.dll");
-
 TfrmMain::TfrmMain(QWidget *parent)
     : QMainWindow(parent)
-    , m_openForms(std::make_unique<OpenFormRegistry>())
 {
     setObjectName(QStringLiteral("frmMain"));
     setupLayout();
@@ -79,6 +73,7 @@ TfrmMain::TfrmMain(QWidget *parent)
     setupShortcuts();
     m_launcher = std::make_unique<ShellLauncher>(*this, m_mdiArea, this);
     m_navigator = new ModuleNavigator(*m_launcher, m_navBar, this);
+    m_tabs = new ModuleTabs(*m_tabBar, *m_mdiArea, *m_launcher, [this] { OpenHomePage(); }, this);
 }
 
 TfrmMain::~TfrmMain()
@@ -133,7 +128,7 @@ void TfrmMain::setupLayout()
     navLayout->addWidget(m_navBar);
     m_mdiArea = new QMdiArea(m_splitter);
     m_mdiArea->setObjectName(QStringLiteral("mdiArea"));
-    m_mdiArea->viewport()->installEventFilter(this);
+    m_background = new MdiBackground(*m_mdiArea, this);
     m_splitter->addWidget(m_navPanel);
     m_splitter->addWidget(m_mdiArea);
     m_splitter->setStretchFactor(1, 1);
@@ -147,15 +142,11 @@ void TfrmMain::setupLayout()
     statusBar()->setSizeGripEnabled(false);
     statusBar()->addWidget(m_statusText, 1);
 
-    connect(m_tabBar, &QTabBar::currentChanged, this, [this] { guarded(this, [&] { tabChanged(); }); });
-    connect(m_tabBar, &QTabBar::tabCloseRequested, this,
-            [this](int index) { guarded(this, [&] { tabCloseRequested(index); }); });
     connect(m_splitter, &QSplitter::splitterMoved, this, &TfrmMain::syncFilterPanelWidth);
     connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *subWindow) {
         watchSubWindow(subWindow);
         updateTitle();
     });
-    updateBackground();
 }
 
 QAction *TfrmMain::addCommand(const QString &name, const QString &text, void (TfrmMain::*handler)())
@@ -202,7 +193,7 @@ void TfrmMain::setupCommands()
     m_scrollbarMode->setPopupMode(QToolButton::InstantPopup);
     m_quickAccess->addWidget(m_scrollbarMode);
 
-    m_myHome = addCommand(QStringLiteral("myHome"), HomePageCaption, &TfrmMain::OpenHomePage);
+    m_myHome = addCommand(QStringLiteral("myHome"), ModuleTabs::HomePageCaption, &TfrmMain::OpenHomePage);
     m_myHome->setIcon(glyphIcon(Glyph::Home));
     m_quickAccess->addAction(m_myHome);
 
@@ -219,18 +210,18 @@ void TfrmMain::setupCommands()
 void TfrmMain::setupShortcuts()
 {
     m_myHome->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_1));
-    m_myHome->setToolTip(HomePageCaption + QStringLiteral(" (") + m_myHome->shortcut().toString(QKeySequence::NativeText)
+    m_myHome->setToolTip(ModuleTabs::HomePageCaption + QStringLiteral(" (") + m_myHome->shortcut().toString(QKeySequence::NativeText)
                          + u')');
 
     auto *nextTab = new QAction(this);
     nextTab->setObjectName(QStringLiteral("nextModuleTab"));
     nextTab->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab));
-    connect(nextTab, &QAction::triggered, this, [this] { guarded(this, [&] { stepModuleTab(1); }); });
+    connect(nextTab, &QAction::triggered, this, [this] { guarded(this, [&] { m_tabs->step(1); }); });
     auto *previousTab = new QAction(this);
     previousTab->setObjectName(QStringLiteral("previousModuleTab"));
     previousTab->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
                                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab)});
-    connect(previousTab, &QAction::triggered, this, [this] { guarded(this, [&] { stepModuleTab(-1); }); });
+    connect(previousTab, &QAction::triggered, this, [this] { guarded(this, [&] { m_tabs->step(-1); }); });
     auto *filter = new QAction(this);
     filter->setObjectName(QStringLiteral("focusNavFilter"));
     filter->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
@@ -239,13 +230,6 @@ void TfrmMain::setupShortcuts()
         m_filterBox->selectAll();
     });
     addActions({nextTab, previousTab, filter});
-}
-
-void TfrmMain::stepModuleTab(int step)
-{
-    const int count = m_tabBar->count();
-    if (count > 1)
-        m_tabBar->setCurrentIndex((m_tabBar->currentIndex() + step + count) % count);
 }
 
 QAction *TfrmMain::addQuickCommand(const QuickCommand &command)
@@ -261,6 +245,41 @@ QAction *TfrmMain::addQuickCommand(const QuickCommand &command)
         m_administratorCommands.append(action);
     }
     return action;
+}
+
+void TfrmMain::whenLoggedIn(const std::function<void()> &handler)
+{
+    connect(this, &TfrmMain::loggedIn, this, handler);
+}
+
+// ---- desks ----
+
+QWidget *TfrmMain::raiseDesk(const QString &key)
+{
+    QMdiSubWindow *subWindow = m_desks.value(key);
+    if (!subWindow)
+        return nullptr;
+    m_mdiArea->setActiveSubWindow(subWindow);
+    subWindow->showMaximized();
+    return subWindow->widget();
+}
+
+void TfrmMain::addDesk(const QString &key, QWidget *desk)
+{
+    QMdiSubWindow *subWindow = m_mdiArea->addSubWindow(desk);
+    subWindow->setAttribute(Qt::WA_DeleteOnClose);
+    subWindow->showMaximized();
+    m_desks.insert(key, subWindow);
+}
+
+void TfrmMain::selectFirstTabQuietly()
+{
+    m_tabs->selectFirstQuietly();
+}
+
+bool TfrmMain::launchDesigner(const QString &groupId)
+{
+    return m_launcher->pluginHost().launchDesigner(groupId, m_launcher->login().launchIdentity());
 }
 
 // ---- start-up ----
@@ -359,7 +378,7 @@ void TfrmMain::LoginSucceeded(const QString &fuserID, const QString &fuserName, 
                           DeploymentSettings::readOnlyCountLink()});
     frmColse = CloseStateLoggedIn;
     nameMainSession();
-    ModuleCatalog::fill(ADOConnection1(), userID(), m_launcher->CDS1());
+    ModuleCatalog::fill(ADOConnection1(), userID(), m_launcher->catalogue());
     const bool administrator = PermissionRules::isAdministrator(userID());
     m_menuQxkz->setVisible(administrator);
     for (QAction *command : std::as_const(m_administratorCommands))
@@ -538,82 +557,12 @@ void TfrmMain::ReLogin()
 
 void TfrmMain::ChgForm(const QString &mModuleId, const QString &mFormCaption)
 {
-    if (m_tabBar->indexOfCaption(mFormCaption) < 0) {
-        fIsOpenForm = true;
-        const QSignalBlocker blocker(m_tabBar);
-        m_tabBar->addTab(mFormCaption);
-    } else {
-        fIsOpenForm = false;
-    }
-    const int index = m_tabBar->indexOfCaption(mFormCaption);
-    if (!m_openForms->containsModule(mModuleId))
-        m_openForms->append(mModuleId, mFormCaption);
-    if (m_tabBar->currentIndex() != index)
-        m_tabBar->setCurrentIndex(index);
-    else if (fIsOpenForm)
-        tabChanged(); // the first tab became current as it was added, without a change signal
+    m_tabs->ChgForm(mModuleId, mFormCaption);
 }
 
-void TfrmMain::tabChanged()
+OpenFormRegistry &TfrmMain::CDS_OpenForm()
 {
-    recordActiveModule();
-    if (m_tabBar->count() == 0) {
-        m_tabBar->hide();
-        return;
-    }
-    m_tabBar->show();
-    if (fIsOpenForm) {
-        fIsOpenForm = false;
-        return;
-    }
-    const QString caption = m_tabBar->tabText(m_tabBar->currentIndex());
-    if (caption.trimmed() == HomePageCaption) {
-        OpenHomePage();
-        return;
-    }
-    if (QMdiSubWindow *subWindow = subWindowWithCaption(caption)) {
-        m_mdiArea->setActiveSubWindow(subWindow);
-        return;
-    }
-    const std::optional<QString> moduleId = m_openForms->moduleIdOfCaption(caption);
-    if (!moduleId)
-        return;
-    if (const std::optional<CatalogueModule> module = m_launcher->moduleBySbId(moduleId->trimmed()))
-        m_launcher->OpenModule(*module);
-}
-
-void TfrmMain::recordActiveModule()
-{
-    const QString caption = m_tabBar->tabText(m_tabBar->currentIndex());
-    if (caption.trimmed() == HomePageCaption) {
-        m_activeModule.set(HomePageLibrary, 1, HomePageCaption);
-        return;
-    }
-    const std::optional<QString> moduleId = m_openForms->moduleIdOfCaption(caption);
-    const std::optional<CatalogueModule> module =
-        moduleId ? m_launcher->moduleBySbId(moduleId->trimmed()) : std::nullopt;
-    if (module)
-        m_activeModule.set(module->launch.formFile, module->launch.formId, module->launch.formName.trimmed());
-    else
-        m_activeModule.clear();
-}
-
-void TfrmMain::tabCloseRequested(int index)
-{
-    const std::optional<QString> moduleId = m_openForms->moduleIdOfCaption(m_tabBar->tabText(index));
-    if (!moduleId)
-        return;
-    if (const std::optional<CatalogueModule> module = m_launcher->moduleBySbId(moduleId->trimmed())) {
-        m_launcher->CloseModule(*module);
-        fIsOpenForm = false;
-    }
-}
-
-void TfrmMain::removeActiveTab()
-{
-    const int index = m_tabBar->currentIndex();
-    if (index >= 0)
-        m_tabBar->removeTab(index);
+    return m_tabs->CDS_OpenForm();
 }
 
 void TfrmMain::moduleOpened()
@@ -625,19 +574,10 @@ void TfrmMain::moduleOpened()
         ChgForm(moduleKey, module->launch.formName);
 }
 
-QMdiSubWindow *TfrmMain::subWindowWithCaption(const QString &caption) const
-{
-    for (QMdiSubWindow *subWindow : m_mdiArea->subWindowList()) {
-        if (subWindow->windowTitle() == caption)
-            return subWindow;
-    }
-    return nullptr;
-}
-
 bool TfrmMain::event(QEvent *event)
 {
     if (event->type() == PluginHost::messageEventType(PV_MSG_REMOVE_ACTIVE_TAB)) {
-        guarded(this, [&] { removeActiveTab(); });
+        guarded(this, [&] { m_tabs->removeActive(); });
         return true;
     }
     if (event->type() == PluginHost::messageEventType(PV_MSG_MODULE_OPENED)) {
@@ -651,17 +591,17 @@ bool TfrmMain::event(QEvent *event)
 
 void TfrmMain::OpenHomePage()
 {
-    if (!PluginLoader::libraryExists(HomePageLibrary)) {
+    if (!PluginLoader::libraryExists(ModuleTabs::HomePageLibrary)) {
         m_myHome->setVisible(false);
         return;
     }
-    m_launcher->InitDllEvt({HomePageLibrary, 1, {}, 0, HomePageCaption, {}});
-    ChgForm(QString(), HomePageCaption);
+    m_launcher->InitDllEvt({ModuleTabs::HomePageLibrary, 1, {}, 0, ModuleTabs::HomePageCaption, {}});
+    ChgForm(QString(), ModuleTabs::HomePageCaption);
 }
 
 void TfrmMain::moduleLaunched()
 {
-    hideBackgroundPicture();
+    m_background->hide();
 }
 
 void TfrmMain::biTouchModeClick()
@@ -693,58 +633,12 @@ void TfrmMain::dxBarButton1Click()
 
 void TfrmMain::loadBackgroundPicture()
 {
-    // Only the file's header is read here: the picture is decoded when it is first
-    // painted, which a start-up that opens the home page at once never needs.
-    try {
-        if (ProgramFolder::exists(BackgroundPictureFile)) {
-            const QString path = ProgramFolder::resolve(BackgroundPictureFile);
-            if (QImageReader(path).canRead()) {
-                m_backgroundFile = path;
-                m_backgroundShown = true;
-            }
-        }
-    } catch (...) {
-        // A missing or unreadable picture leaves the plain background.
-        qCDebug(lcShell).noquote() << "No background picture:" << errorText(std::current_exception());
-    }
-    updateBackground();
+    m_background->load();
 }
 
-void TfrmMain::hideBackgroundPicture()
+bool TfrmMain::isBackgroundPictureShown() const
 {
-    if (!m_backgroundShown)
-        return;
-    m_backgroundShown = false;
-    m_backgroundPicture = QImage();
-    m_scaledBackground = QPixmap();
-    updateBackground();
-}
-
-void TfrmMain::updateBackground()
-{
-    // While the picture is shown it is painted under the area's own (empty) background.
-    m_mdiArea->setBackground(m_backgroundShown ? QBrush(Qt::NoBrush) : QBrush(QColor(ShellColors::Window)));
-}
-
-void TfrmMain::paintBackgroundPicture()
-{
-    QWidget *viewport = m_mdiArea->viewport();
-    if (m_scaledBackground.size() != viewport->size()) {
-        if (m_backgroundPicture.isNull() && !m_backgroundPicture.load(m_backgroundFile)) {
-            hideBackgroundPicture();
-            return;
-        }
-        m_scaledBackground = QPixmap::fromImage(
-            m_backgroundPicture.scaled(viewport->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    }
-    QPainter(viewport).drawPixmap(0, 0, m_scaledBackground);
-}
-
-bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::Paint && m_backgroundShown && watched == m_mdiArea->viewport())
-        paintBackgroundPicture();
-    return QMainWindow::eventFilter(watched, event);
+    return m_background->isShown();
 }
 
 void TfrmMain::watchSubWindow(QMdiSubWindow *subWindow)

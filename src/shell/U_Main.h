@@ -1,14 +1,14 @@
 #pragma once
 
 #include "Appearance.h"
+#include "DeskHost.h"
 #include "ShellLauncher.h"
 #include "login/LoginOwner.h"
-#include "platform/CrashTrace.h"
 
+#include <QHash>
 #include <QMainWindow>
-#include <QImage>
+#include <QPointer>
 #include <QKeySequence>
-#include <QPixmap>
 #include <QString>
 #include <QStringList>
 
@@ -18,8 +18,10 @@
 
 class Database;
 class KeepAlive;
+class MdiBackground;
 class ModuleNavigator;
 class ModuleTabBar;
+class ModuleTabs;
 class NavBar;
 class NavBarFilterBox;
 class OpenFormRegistry;
@@ -34,28 +36,10 @@ class QToolBar;
 class QToolButton;
 class Tfrmlogon;
 
-// A command that a later part of the program (the desks, the messages) adds to the main
-// window's quick-access drop-down. Its shortcut works wherever the main window has the focus
-// and is shown in the menu item; an administrator's command is hidden until the
-// administrator has logged in.
-//
-//     frmMain.addQuickCommand({QStringLiteral("toFlowDeskForm"), QStringLiteral("导航模式"),
-//                              QKeySequence(Qt::CTRL | Qt::Key_2), QuickCommand::Everyone,
-//                              [&frmMain] { openFlowDesk(frmMain); }});
-struct QuickCommand
-{
-    enum Audience { Everyone, Administrator };
-
-    QString name; // the action's object name, as the design names the handler
-    QString text;
-    QKeySequence shortcut;
-    Audience audience = Everyone;
-    std::function<void()> handler; // runs through the event guard
-};
-
 // The main window of the shell: MDI parent of every module, owner of the one database
 // connection, the launch seam (plug-in host, login context, module catalogue CDS1), the
-// open-form registry and the module tabs. Every window it opens gets the seam, launcher().
+// module tabs (ModuleTabs) and the desks' host. Every window it opens gets the seam,
+// launcher(); the desks get the host.
 //
 // The entry creates it, runs FormCreate (link server, connection, login), shows it
 // maximised and runs the message loop. FormShow runs once, after the login succeeded and
@@ -63,20 +47,16 @@ struct QuickCommand
 // early, with nobody logged in yet. While FormCreate runs no window is shown yet, so
 // close requests made there are carried out once the message loop runs; a cancelled
 // login ends the program without showing the window (isTerminated()).
-class TfrmMain : public QMainWindow, public LoginOwner, public ShellLauncher::Window
+class TfrmMain : public QMainWindow, public LoginOwner, public ShellLauncher::Window, public DeskHost
 {
     Q_OBJECT
 
 public:
-    static const QString HomePageCaption;
-    static const QString HomePageLibrary;
-
     explicit TfrmMain(QWidget *parent = nullptr);
     // FormDestroy: stops and joins the keep-alive thread before anything it uses goes.
     ~TfrmMain() override;
 
     QString SysCaption;
-    bool fIsOpenForm = false;
     QString ADOConnString;
     qint32 frmColse = 0;
 
@@ -102,6 +82,7 @@ public:
     // Run by FormCreate: Image\main_home.png of the program folder, when it is a picture,
     // becomes the background of the module area.
     void loadBackgroundPicture();
+    bool isBackgroundPictureShown() const;
 
     void ChgForm(const QString &mModuleId, const QString &mFormCaption) override;
     void OpenHomePage();
@@ -112,18 +93,11 @@ public:
     bool isConnected() const;
     bool isTerminated() const { return m_terminated; }
     Database &ADOConnection1();
-    // The launch seam that every window opened from here gets.
-    ModuleLauncher &launcher() { return *m_launcher; }
-    // Adds a command at the end of the quick-access drop-down.
-    QAction *addQuickCommand(const QuickCommand &command);
     const AppearanceSettings &appearance() const { return m_appearance; }
-    OpenFormRegistry &CDS_OpenForm() { return *m_openForms; }
+    OpenFormRegistry &CDS_OpenForm();
     ModuleTabBar *cxTabControl1() const { return m_tabBar; }
-    QMdiArea *mdiArea() const { return m_mdiArea; }
     NavBar *navBar() const { return m_navBar; }
-    PluginHost *pluginHost() const { return &m_launcher->pluginHost(); }
     KeepAlive *keepAlive() const { return m_keepAlive.get(); }
-    bool isBackgroundPictureShown() const { return m_backgroundShown; }
     QString loginStatusText() const;
 
     // LoginOwner
@@ -131,13 +105,22 @@ public:
     void setFrmColse(qint32 closeState) override { frmColse = closeState; }
     void minimizeMainWindow() override;
 
+    // DeskHost; launcher() is the launch seam that every window opened from here gets.
+    ModuleLauncher &launcher() override { return *m_launcher; }
+    QWidget *mainWindow() override { return this; }
+    QAction *addQuickCommand(const QuickCommand &command) override;
+    void whenLoggedIn(const std::function<void()> &handler) override;
+    QWidget *raiseDesk(const QString &key) override;
+    void addDesk(const QString &key, QWidget *desk) override;
+    void selectFirstTabQuietly() override;
+    bool launchDesigner(const QString &groupId) override;
+
 signals:
     // At the end of LoginSucceeded: the login context and the catalogue are filled.
     void loggedIn();
 
 protected:
     bool event(QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
@@ -146,7 +129,6 @@ private:
     void setupCommands();
     // Ctrl+1 home page, Ctrl+(Shift+)Tab next/previous module tab, Ctrl+F navigation filter.
     void setupShortcuts();
-    void stepModuleTab(int step);
     QAction *addCommand(const QString &name, const QString &text, void (TfrmMain::*handler)());
     void connectLink();
     void nameMainSession();
@@ -157,19 +139,10 @@ private:
     bool FormCloseQuery();
     void FormClose();
 
-    void tabChanged();
-    // A crash after a module's GetDllForm returned is put down to the active tab's module.
-    void recordActiveModule();
-    void tabCloseRequested(int index);
-    void removeActiveTab();
     void moduleOpened();
-    QMdiSubWindow *subWindowWithCaption(const QString &caption) const;
 
     // ShellLauncher::Window
     void moduleLaunched() override;
-    void hideBackgroundPicture();
-    void updateBackground();
-    void paintBackgroundPicture();
     void updateTitle();
     void watchSubWindow(QMdiSubWindow *subWindow);
     void syncFilterPanelWidth();
@@ -183,8 +156,6 @@ private:
     std::unique_ptr<Database> m_db;
     std::unique_ptr<ShellLauncher> m_launcher;
     AppearanceSettings m_appearance;
-    std::unique_ptr<OpenFormRegistry> m_openForms;
-    ActiveModuleTrace m_activeModule;
     std::unique_ptr<KeepAlive> m_keepAlive;
     std::unique_ptr<Tfrmlogon> m_login;
     ModuleNavigator *m_navigator = nullptr;
@@ -200,6 +171,7 @@ private:
     QAction *m_myHome = nullptr;
     QMenu *m_quickMenu = nullptr;
     QList<QAction *> m_administratorCommands;
+    QHash<QString, QPointer<QMdiSubWindow>> m_desks; // by the desk's key
 
     QWidget *m_filterPanel = nullptr;
     NavBarFilterBox *m_filterBox = nullptr;
@@ -209,11 +181,9 @@ private:
     NavBar *m_navBar = nullptr;
     QMdiArea *m_mdiArea = nullptr;
     QLabel *m_statusText = nullptr;
+    ModuleTabs *m_tabs = nullptr;
+    MdiBackground *m_background = nullptr;
 
-    QString m_backgroundFile;
-    QImage m_backgroundPicture;
-    QPixmap m_scaledBackground;
-    bool m_backgroundShown = false;
     bool m_creating = false;
     bool m_closeRequested = false;
     bool m_terminated = false;

@@ -43,7 +43,7 @@ public:
             throw AppError(QStringLiteral("The test gave the launcher no database."));
         return *m_db;
     }
-    MemTable &CDS1() override { return catalogue; }
+    const MemTable &CDS1() const override { return catalogue; }
     bool InitDllEvt(const LaunchValues &values) override
     {
         launches.append({values, true});

@@ -1,3 +1,3 @@
 pv_add_qtest(NAME tst_filtertextbuilder WIDGETS
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_filtertextbuilder.cpp
-    LIBS pv_data_widgets)
+    LIBS pv_widgets)

@@ -1,3 +1,3 @@
 pv_add_qtest(NAME tst_flowchart WIDGETS
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_flowchart.cpp
-    LIBS pv_data_widgets pv_testsupport)
+    LIBS pv_widgets pv_testsupport)

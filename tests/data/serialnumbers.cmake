@@ -1,5 +1,5 @@
 pv_add_qtest(NAME tst_serialnumbers
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_serialnumbers.cpp
-    LIBS pv_data_widgets pv_testsupport
+    LIBS pv_widgets pv_testsupport
     WIDGETS
     FIXTURES postgres)

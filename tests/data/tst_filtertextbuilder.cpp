@@ -1,4 +1,4 @@
-#include "data/widgets/FilterTextBuilder.h"
+#include "widgets/FilterTextBuilder.h"
 
 #include "data/MemTable.h"
 #include "data/QueryHelpers.h"

@@ -1,5 +1,5 @@
 #include "TestPictures.h"
-#include "data/widgets/FlowChart.h"
+#include "widgets/FlowChart.h"
 
 #include <QBuffer>
 #include <QImageReader>

@@ -1,4 +1,4 @@
-#include "data/widgets/MemTableGrid.h"
+#include "widgets/MemTableGrid.h"
 
 #include <QAbstractItemModelTester>
 #include <QTableView>

@@ -4,7 +4,7 @@
 #include "data/ProcedureCall.h"
 #include "data/SerialNumbers.h"
 #include "data/SqliteProcedures.h"
-#include "data/widgets/GetMaxBH.h"
+#include "widgets/GetMaxBH.h"
 
 #include "MessageRecorder.h"
 #include "TestDatabase.h"

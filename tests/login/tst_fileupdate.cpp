@@ -1,6 +1,6 @@
-#include "login/U_FileUpdateProcess.h"
+#include "widgets/U_FileUpdateProcess.h"
 
-#include "login/ModuleFileUpdater.h"
+#include "app/ModuleFileUpdater.h"
 
 #include "MessageRecorder.h"
 #include "RightsFixture.h"

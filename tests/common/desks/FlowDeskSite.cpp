@@ -66,11 +66,12 @@ void FlowDeskSite::logIn(const QString &userId, const QString &userName, bool su
     launcher.loginContext = {userId, userName, superAdmin, false, test.connectionString()};
     ModuleCatalog::fill(test.db(), userId, launcher.catalogue);
     host = std::make_unique<PluginHost>(launcher.loginContext, &mdiArea, &receiver);
+    deskHost = std::make_unique<PluginDeskHost>(launcher, *host);
 }
 
 std::unique_ptr<TfrmFlowDeskMain> FlowDeskSite::openDesk()
 {
-    auto desk = std::make_unique<TfrmFlowDeskMain>(launcher, *host);
+    auto desk = std::make_unique<TfrmFlowDeskMain>(launcher, *deskHost);
     desk->setAttribute(Qt::WA_DeleteOnClose, false);
     desk->resize(1200, 700);
     desk->show();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FakeLauncher.h"
+#include "PluginDeskHost.h"
 #include "PluginTestSupport.h"
 #include "TempProgramFolder.h"
 #include "TestDatabase.h"
@@ -60,4 +61,5 @@ public:
     QMdiArea mdiArea;
     MessageReceiver receiver;
     std::unique_ptr<PluginHost> host;
+    std::unique_ptr<PluginDeskHost> deskHost;
 };

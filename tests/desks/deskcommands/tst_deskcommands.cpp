@@ -66,12 +66,13 @@ public:
     }
 
     ModuleTabBar *tabs() const { return window->cxTabControl1(); }
+    QMdiArea *mdiArea() const { return window->findChild<QMdiArea *>(QStringLiteral("mdiArea")); }
     QString currentCaption() const { return tabs()->tabText(tabs()->currentIndex()); }
 
     int subWindows(const QString &caption) const
     {
         int count = 0;
-        for (QMdiSubWindow *sub : window->mdiArea()->subWindowList())
+        for (QMdiSubWindow *sub : mdiArea()->subWindowList())
             count += sub->windowTitle() == caption ? 1 : 0;
         return count;
     }
@@ -147,25 +148,25 @@ void tst_DeskCommands::flowDeskOnceAndRaised()
     QVERIFY(site.open());
     site.press(Qt::Key_2);
     QCOMPARE(site.subWindows(DeskCaption), 1);
-    QMdiSubWindow *desk = site.window->mdiArea()->activeSubWindow();
+    QMdiSubWindow *desk = site.mdiArea()->activeSubWindow();
     QVERIFY(desk && qobject_cast<TfrmFlowDeskMain *>(desk->widget()));
     QVERIFY(desk->isMaximized());
 
     site.openModule(QStringLiteral("M01S01"));
     QTRY_COMPARE(site.subWindows(QStringLiteral("销售订单")), 1);
-    QVERIFY(site.window->mdiArea()->activeSubWindow() != desk);
+    QVERIFY(site.mdiArea()->activeSubWindow() != desk);
     QCOMPARE(site.currentCaption(), QStringLiteral("销售订单"));
 
     site.press(Qt::Key_2);
     QCOMPARE(site.subWindows(DeskCaption), 1);
-    QCOMPARE(site.window->mdiArea()->activeSubWindow(), desk);
+    QCOMPARE(site.mdiArea()->activeSubWindow(), desk);
     // The group bar has the focus again.
     auto *deskWidget = static_cast<TfrmFlowDeskMain *>(desk->widget());
     QTRY_VERIFY(deskWidget->groupBar()->isAncestorOf(QApplication::focusWidget()));
     // The first tab is selected, and the desk stays in front.
     QCOMPARE(site.tabs()->currentIndex(), 0);
     QApplication::processEvents();
-    QCOMPARE(site.window->mdiArea()->activeSubWindow(), desk);
+    QCOMPARE(site.mdiArea()->activeSubWindow(), desk);
 }
 
 void tst_DeskCommands::closedFlowDeskOpensAnew()
@@ -173,7 +174,7 @@ void tst_DeskCommands::closedFlowDeskOpensAnew()
     Site site;
     QVERIFY(site.open());
     site.command(QStringLiteral("toFlowDeskForm"))->trigger();
-    QPointer<QMdiSubWindow> first = site.window->mdiArea()->activeSubWindow();
+    QPointer<QMdiSubWindow> first = site.mdiArea()->activeSubWindow();
     QVERIFY(first);
     first->close();
     QTRY_VERIFY(!first);
@@ -210,7 +211,7 @@ void tst_DeskCommands::tabShortcutsCycleTheModuleTabs()
     QCOMPARE(site.currentCaption(), HomeCaption);
     site.press(Qt::Key_Tab);
     QCOMPARE(site.currentCaption(), QStringLiteral("销售订单"));
-    QTRY_COMPARE(site.window->mdiArea()->activeSubWindow()->windowTitle(), QStringLiteral("销售订单"));
+    QTRY_COMPARE(site.mdiArea()->activeSubWindow()->windowTitle(), QStringLiteral("销售订单"));
     site.press(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(site.currentCaption(), HomeCaption);
     site.press(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
@@ -226,7 +227,7 @@ void tst_DeskCommands::homePageAndFilterShortcuts()
 
     site.press(Qt::Key_1);
     QCOMPARE(site.currentCaption(), HomeCaption);
-    QTRY_COMPARE(site.window->mdiArea()->activeSubWindow()->windowTitle(), HomeCaption);
+    QTRY_COMPARE(site.mdiArea()->activeSubWindow()->windowTitle(), HomeCaption);
 
     auto *filter = site.window->findChild<NavBarFilterBox *>();
     QVERIFY(filter);

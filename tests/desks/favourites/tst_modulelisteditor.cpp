@@ -5,7 +5,7 @@
 
 #include "data/DbQuery.h"
 #include "desks/U_MyModuleList.h"
-#include "data/widgets/U_RightFormHelp.h"
+#include "widgets/U_RightFormHelp.h"
 #include "desks/U_RptList.h"
 
 #include <QApplication>

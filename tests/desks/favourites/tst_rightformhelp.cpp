@@ -2,7 +2,7 @@
 #include "MessageRecorder.h"
 #include "TestDatabase.h"
 
-#include "data/widgets/U_RightFormHelp.h"
+#include "widgets/U_RightFormHelp.h"
 
 #include <QPushButton>
 #include <QTableView>

@@ -2,7 +2,7 @@
 #include "LogRecorder.h"
 #include "MessageRecorder.h"
 #include "TestPictures.h"
-#include "data/widgets/FlowChart.h"
+#include "widgets/FlowChart.h"
 #include "desks/FlowGroupBar.h"
 #include "desks/FlatPictureButton.h"
 #include "desks/U_CommUseDesk.h"
@@ -657,7 +657,7 @@ void tst_flowdesk::nonAdministratorOpensNoDesigner()
     QTest::mouseClick(desk->findChild<QPushButton *>(QStringLiteral("cxLabel_set")), Qt::LeftButton);
     QTest::mouseClick(desk->findChild<QPushButton *>(QStringLiteral("rpt_set")), Qt::LeftButton);
     QCOMPARE(messages.count(), 0);
-    QVERIFY(!site.host->loader().lastResult(TfrmFlowDeskMain::DesignerLibrary));
+    QVERIFY(!site.host->loader().lastResult(PluginHost::DesignerLibrary));
     QCOMPARE(shownReports(*desk).size(), 2);
 }
 

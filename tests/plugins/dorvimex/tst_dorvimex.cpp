@@ -6,7 +6,7 @@
 #include "WithoutPermissionOverride.h"
 #include "data/Database.h"
 #include "data/DbQuery.h"
-#include "shell/LaunchValues.h"
+#include "data/LaunchValues.h"
 #include "shell/ShellLauncher.h"
 
 #include <QCoreApplication>

@@ -12,7 +12,7 @@
 #include "data/DbQuery.h"
 #include "data/ModuleCatalogQueries.h"
 #include "data/ModuleFileQueries.h"
-#include "login/ModuleFileUpdater.h"
+#include "app/ModuleFileUpdater.h"
 #include "platform/ProgramFolder.h"
 #include "shell/ShellLauncher.h"
 

@@ -3,7 +3,7 @@
 #include "MessageRecorder.h"
 #include "TestPictures.h"
 #include "data/DbQuery.h"
-#include "data/widgets/FlowChart.h"
+#include "widgets/FlowChart.h"
 #include "desks/FlowDeskQueries.h"
 #include "desks/U_FlowDeskMain.h"
 

@@ -95,10 +95,11 @@ public:
     }
 
     ModuleTabBar *tabs() const { return window->cxTabControl1(); }
+    QMdiArea *mdiArea() const { return window->findChild<QMdiArea *>(QStringLiteral("mdiArea")); }
 
     QMdiSubWindow *subWindow(const QString &caption) const
     {
-        for (QMdiSubWindow *sub : window->mdiArea()->subWindowList()) {
+        for (QMdiSubWindow *sub : mdiArea()->subWindowList()) {
             if (sub->windowTitle() == caption)
                 return sub;
         }
@@ -108,7 +109,7 @@ public:
     int subWindowCount(const QString &caption) const
     {
         int count = 0;
-        for (QMdiSubWindow *sub : window->mdiArea()->subWindowList())
+        for (QMdiSubWindow *sub : mdiArea()->subWindowList())
             count += sub->windowTitle() == caption ? 1 : 0;
         return count;
     }
@@ -143,7 +144,7 @@ public:
 
     void post(uint32_t message)
     {
-        QVERIFY(window->pluginHost()->postMessage(message));
+        QCoreApplication::postEvent(window.get(), new QEvent(PluginHost::messageEventType(message)));
         QCoreApplication::sendPostedEvents(window.get());
     }
 
@@ -269,7 +270,7 @@ void tst_MainWindow::windowsOpenModulesThroughTheSeam()
     QVERIFY(launcher.OpenModule(*module));
     launcher.ChgForm(module->sbId, module->launch.formName);
     QCOMPARE(site.tabCaptions(), (QStringList{HomeCaption, QStringLiteral("采购订单")}));
-    QCOMPARE(site.window->mdiArea()->currentSubWindow(), site.subWindow(QStringLiteral("采购订单")));
+    QCOMPARE(site.mdiArea()->currentSubWindow(), site.subWindow(QStringLiteral("采购订单")));
     QCOMPARE(site.window->CDS_OpenForm().moduleIdOfCaption(QStringLiteral("采购订单")),
              std::optional<QString>(QStringLiteral("M02S01")));
     QCOMPARE(site.messages.count(), 0);
@@ -286,14 +287,14 @@ void tst_MainWindow::navigationItemGetsOneTab()
     QVERIFY(site.clickModule(QStringLiteral("销售订单")));
     QCOMPARE(site.tabCaptions(), (QStringList{HomeCaption, QStringLiteral("销售订单")}));
     QCOMPARE(site.currentCaption(), QStringLiteral("销售订单"));
-    QVERIFY(!site.window->fIsOpenForm);
-    QCOMPARE(site.window->mdiArea()->currentSubWindow(), site.subWindow(QStringLiteral("销售订单")));
+    QCOMPARE(site.mdiArea()->currentSubWindow(), site.subWindow(QStringLiteral("销售订单")));
     QCOMPARE(site.window->windowTitle(), SysCaption + QStringLiteral(" - [销售订单]"));
     QCOMPARE(site.window->CDS_OpenForm().moduleIdOfCaption(QStringLiteral("销售订单")),
              std::optional<QString>(QStringLiteral("M01S01")));
 
     // Opening it again from the home page selects its tab and adds none.
     site.tabs()->setCurrentIndex(0);
+    QCOMPARE(site.mdiArea()->currentSubWindow(), site.subWindow(HomeCaption));
     QVERIFY(site.clickModule(QStringLiteral("销售订单")));
     QCOMPARE(site.tabs()->count(), 2);
     QCOMPARE(site.currentCaption(), QStringLiteral("销售订单"));
@@ -474,14 +475,14 @@ void tst_MainWindow::selectingTabRaisesItsWindow()
     QVERIFY(site.open());
     QVERIFY(site.clickModule(QStringLiteral("销售订单")));
     QVERIFY(site.clickModule(QStringLiteral("采购订单")));
-    QCOMPARE(site.window->mdiArea()->currentSubWindow(), site.subWindow(QStringLiteral("采购订单")));
+    QCOMPARE(site.mdiArea()->currentSubWindow(), site.subWindow(QStringLiteral("采购订单")));
 
     site.tabs()->setCurrentIndex(1);
-    QCOMPARE(site.window->mdiArea()->currentSubWindow(), site.subWindow(QStringLiteral("销售订单")));
+    QCOMPARE(site.mdiArea()->currentSubWindow(), site.subWindow(QStringLiteral("销售订单")));
     QCOMPARE(site.window->windowTitle(), SysCaption + QStringLiteral(" - [销售订单]"));
     // The home page tab opens the home page again, which brings its window forward.
     site.tabs()->setCurrentIndex(0);
-    QCOMPARE(site.window->mdiArea()->currentSubWindow(), site.subWindow(HomeCaption));
+    QCOMPARE(site.mdiArea()->currentSubWindow(), site.subWindow(HomeCaption));
     QCOMPARE(site.subWindowCount(HomeCaption), 1);
 
     // A module window that no longer fills the area shows the plain caption.
@@ -500,7 +501,7 @@ void tst_MainWindow::selectingTabLaunchesAGoneModuleAgain()
 
     site.tabs()->setCurrentIndex(1);
     QVERIFY(site.subWindow(QStringLiteral("销售订单")));
-    QCOMPARE(site.window->mdiArea()->currentSubWindow(), site.subWindow(QStringLiteral("销售订单")));
+    QCOMPARE(site.mdiArea()->currentSubWindow(), site.subWindow(QStringLiteral("销售订单")));
     QCOMPARE(site.tabs()->count(), 3);
 }
 
@@ -636,7 +637,7 @@ void tst_MainWindow::exitQuestion()
     }
     QCOMPARE(site.window->isVisible(), !closes);
     // Answering No keeps every module open; closing asks every module window to close.
-    QTRY_COMPARE(site.window->mdiArea()->subWindowList().size(), closes ? 0 : 2);
+    QTRY_COMPARE(site.mdiArea()->subWindowList().size(), closes ? 0 : 2);
 }
 
 void tst_MainWindow::designRight()
@@ -736,7 +737,7 @@ void tst_MainWindow::backgroundPictureGoesWithTheFirstLaunch()
     QVERIFY(site.window->isBackgroundPictureShown());
     site.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(site.window.get()));
-    QWidget *area = site.window->mdiArea()->viewport();
+    QWidget *area = site.mdiArea()->viewport();
     const QImage painted = area->grab().toImage();
     QCOMPARE(painted.pixelColor(painted.rect().center()), QColor(Qt::darkCyan));
 

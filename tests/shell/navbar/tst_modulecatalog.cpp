@@ -4,7 +4,7 @@
 #include "data/Database.h"
 #include "data/DbQuery.h"
 #include "data/MemTable.h"
-#include "shell/LaunchValues.h"
+#include "data/LaunchValues.h"
 #include "shell/ModuleCatalog.h"
 #include "shell/ModuleNavigator.h"
 #include "shell/NavBar.h"
@@ -241,11 +241,12 @@ void TestModuleCatalog::clickLaunchesThroughTheSeam()
     QVERIFY(QTest::qWaitForWindowExposed(&navBar));
 
     const int item = 3; // 客户资料
+    launcher.catalogue.last();
     QTest::mouseClick(navBar.viewport(), Qt::LeftButton, {}, navBar.itemRect(item).center());
     QCOMPARE(launcher.launches.size(), 1);
     QVERIFY(launcher.launches.at(0).byInitDllEvt);
     const LaunchValues &entry = launcher.launches.at(0).values;
-    QCOMPARE(launcher.catalogue.recNo(), navBar.content().item(item).tag);
+    QCOMPARE(launcher.catalogue.recNo(), launcher.catalogue.recordCount()); // the shared cursor stays
     QCOMPARE(entry.formFile, QStringLiteral("Demomods.dll"));
     QCOMPARE(entry.formId, 102);
     QCOMPARE(entry.formType, 3);
@@ -292,6 +293,7 @@ void TestModuleCatalog::catalogueLookUps()
     fillSite(test.db());
     FakeLauncher launcher(&test.db());
     ModuleCatalog::fill(test.db(), QStringLiteral("u1"), launcher.catalogue);
+    launcher.catalogue.last();
 
     std::optional<CatalogueModule> found;
     if (by == QLatin1String("sbID"))
@@ -309,9 +311,9 @@ void TestModuleCatalog::catalogueLookUps()
     QCOMPARE(found->moduleSubId, sbId.mid(3));
     QCOMPARE(found->launch.formName, caption);
     QCOMPARE(found->launch.formFile, QStringLiteral("Demomods.dll"));
-    // The catalogue stands on the row found, as a locate leaves it.
-    QCOMPARE(launcher.catalogue.recNo(), found->recNo);
-    QCOMPARE(launcher.catalogue.value(QStringLiteral("sbID")).toString().trimmed(), sbId);
+    // The row found is the one of its record number; the shared cursor stays where it was.
+    QCOMPARE(launcher.catalogue.valueAt(found->recNo, QStringLiteral("sbID")).toString().trimmed(), sbId);
+    QCOMPARE(launcher.catalogue.recNo(), launcher.catalogue.recordCount());
 
     // Opening it launches its launch record for the logged-in user; no tab is asked for.
     QVERIFY(launcher.OpenModule(*found));

@@ -9,11 +9,11 @@
 #include "data/MemTable.h"
 #include "platform/AppError.h"
 #include "platform/ProgramFolder.h"
-#include "shell/LaunchValues.h"
+#include "data/LaunchValues.h"
 #include "shell/ModuleRight.h"
-#include "shell/PicFile.h"
+#include "widgets/PicFile.h"
 #include "shell/PluginHost.h"
-#include "shell/RowReader.h"
+#include "data/RowReader.h"
 #include "shell/ShellLauncher.h"
 
 #include <QApplication>
@@ -521,7 +521,7 @@ void tst_PluginHost::launchTellsWhetherAFormWasPlaced()
         installFixturePlugin(*m_folder, fixture, Site + fileName);
     const LaunchValues values{fileName, 1, {}, 0, QStringLiteral("订单"), {}};
 
-    const PluginHost::LaunchResult launched = m_host->launch(values, LaunchIdentity::of(m_launcher->login()));
+    const PluginHost::LaunchResult launched = m_host->launch(values, m_launcher->login().launchIdentity());
     QCOMPARE(launched, result);
     QCOMPARE(PluginHost::leavesTab(launched), leavesTab);
     // Again: a placed form is brought forward, which counts as placing it.

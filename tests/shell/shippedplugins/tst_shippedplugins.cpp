@@ -7,7 +7,7 @@
 #include "data/Database.h"
 #include "data/DbQuery.h"
 #include "platform/ProgramFolder.h"
-#include "shell/LaunchValues.h"
+#include "data/LaunchValues.h"
 #include "shell/PluginHost.h"
 #include "shell/ShellLauncher.h"
 

@@ -77,7 +77,7 @@ int crashInModuleWindow(const QString &connectionString, const QString &caption)
     const ModuleTabBar *tabs = window.cxTabControl1();
     QPushButton *crash = nullptr;
     if (!waitFor([&] {
-            crash = window.mdiArea()->findChild<QPushButton *>(QStringLiteral("crash"));
+            crash = window.findChild<QPushButton *>(QStringLiteral("crash"));
             return crash && tabs->tabText(tabs->currentIndex()) == caption;
         }))
         return 6;

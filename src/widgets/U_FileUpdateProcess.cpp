@@ -1,6 +1,6 @@
 #include "U_FileUpdateProcess.h"
 
-#include "ModuleFileUpdater.h"
+#include "app/ModuleFileUpdater.h"
 #include "data/ModuleFileQueries.h"
 #include "platform/AppError.h"
 #include "platform/EventGuard.h"

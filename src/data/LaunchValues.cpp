@@ -1,7 +1,6 @@
 #include "LaunchValues.h"
 
 #include "RowReader.h"
-#include "app/LoginContext.h"
 
 LaunchValues LaunchValues::fromRecord(const RowReader &row)
 {
@@ -14,9 +13,4 @@ LaunchValues LaunchValues::fromRecord(const RowReader &row)
     values.formId = row.value(QStringLiteral("FormID")).toInt();
     values.formFile = row.text(QStringLiteral("FormFile")).trimmed();
     return values;
-}
-
-LaunchIdentity LaunchIdentity::of(const LoginContext &login)
-{
-    return {login.userId, login.userName, login.connectionString};
 }

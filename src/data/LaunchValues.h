@@ -4,7 +4,6 @@
 #include <QStringList>
 
 class RowReader;
-struct LoginContext;
 
 // The values of one module launch: a launch record's columns, or the explicit arguments
 // of InitDllEvt.
@@ -29,7 +28,4 @@ struct LaunchIdentity
     QString userId;
     QString userName;
     QString connectionString;
-
-    // The logged-in user and the connection string of a login context.
-    static LaunchIdentity of(const LoginContext &login);
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ModuleFileUpdater.h"
+#include "app/ModuleFileUpdater.h"
 
 #include <QDialog>
 #include <QList>

@@ -8,6 +8,12 @@ RowReader::RowReader(const MemTable &table)
 {
 }
 
+RowReader::RowReader(const MemTable &table, int recNo)
+    : m_table(&table)
+    , m_recNo(recNo)
+{
+}
+
 RowReader::RowReader(const QSqlRecord &record)
     : m_record(record)
 {
@@ -16,7 +22,7 @@ RowReader::RowReader(const QSqlRecord &record)
 QVariant RowReader::value(const QString &column) const
 {
     if (m_table)
-        return m_table->value(column);
+        return m_recNo > 0 ? m_table->valueAt(m_recNo, column) : m_table->value(column);
     const int index = m_record.indexOf(column);
     if (index < 0)
         throw AppError(QStringLiteral("The record has no field named %1").arg(column));

@@ -1,6 +1,6 @@
 #include "PicFile.h"
 
-#include "RowReader.h"
+#include "data/RowReader.h"
 #include "platform/AppError.h"
 #include "platform/AtomicFile.h"
 #include "platform/LogCategories.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RowReader.h"
+#include "data/RowReader.h"
 
 #include <QString>
 
