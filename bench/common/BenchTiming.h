@@ -3,6 +3,7 @@
 #include <QList>
 
 #include <functional>
+#include <utility>
 
 // The timing the benchmarks share: each figure is taken over repeated runs, in
 // milliseconds, so that one run disturbed by other work on the machine does not decide it.
@@ -13,5 +14,12 @@ double timeMs(const std::function<void()> &work);
 
 // The middle of the values (the upper middle of an even count); values must not be empty.
 double median(QList<double> values);
+// The smallest and the largest of the values, the spread a median is reported with;
+// values must not be empty.
+std::pair<double, double> range(const QList<double> &values);
+
+// The machine's load average over the last minute (/proc/loadavg), printed beside a figure
+// taken while other work may have run; -1 when it cannot be read.
+double loadAverage();
 
 } // namespace BenchTiming

@@ -1,6 +1,8 @@
 // Exchanges per second on loopback with 100 concurrent clients, each exchange one
 // connection: the 260-byte request, the 260-byte reply, the server's close. Measured
-// against palvenor-linkd and against the echo server, alternating, in the same run.
+// against palvenor-linkd and against the echo server, alternating, in the same run: each
+// round pairs one run of each, and the figure is the median of the rounds' ratios, so that
+// other work on the machine during one run moves the spread rather than the figure.
 #include "BenchTiming.h"
 
 #include <QCoreApplication>
@@ -18,11 +20,11 @@
 namespace {
 
 constexpr int clientCount = 100;
-constexpr int rounds = 3;
+constexpr int rounds = 11;
 constexpr int warmUpMs = 300;
-constexpr int measureMs = 2000;
+constexpr int measureMs = 1000;
 constexpr qsizetype recordSize = 260;
-constexpr double target = 0.8;
+constexpr double target = 0.9;
 
 // A server process of the benchmark; the port comes from its "listening on" line.
 class ServerProcess
@@ -171,19 +173,26 @@ int main(int argc, char *argv[])
     file.write("[server]\naddress=127.0.0.1\nport=0\n[codes]\n0=Provider=SQLite;Data Source=/srv/palvenor/site.db\n");
     file.close();
 
-    double linkd = 0;
-    double echo = 0;
+    QList<double> linkd;
+    QList<double> echo;
+    QList<double> ratios;
     int failures = 0;
     for (int round = 0; round < rounds; ++round) {
-        echo += measure(QStringLiteral(PV_ECHO_PROGRAM), {}, failures);
-        linkd += measure(QStringLiteral(PV_LINKD_PROGRAM), {QStringLiteral("--config"), config}, failures);
+        // Which server runs first alternates too, so that neither always follows the other.
+        const bool echoFirst = round % 2 == 0;
+        if (echoFirst)
+            echo << measure(QStringLiteral(PV_ECHO_PROGRAM), {}, failures);
+        linkd << measure(QStringLiteral(PV_LINKD_PROGRAM), {QStringLiteral("--config"), config}, failures);
+        if (!echoFirst)
+            echo << measure(QStringLiteral(PV_ECHO_PROGRAM), {}, failures);
+        ratios << linkd.last() / echo.last();
     }
-    linkd /= rounds;
-    echo /= rounds;
-    const double ratio = linkd / echo;
-    std::printf("linkd: %d concurrent clients, %.0f exchanges/s against %.0f of the echo server: ratio %.2f "
-                "(target %.2f or better%s)%s\n",
-                clientCount, linkd, echo, ratio, target, ratio >= target ? "" : ", MISSED",
+    const double ratio = BenchTiming::median(ratios);
+    const auto [lowest, highest] = BenchTiming::range(ratios);
+    std::printf("linkd: %d concurrent clients, median of %d rounds %.0f exchanges/s against %.0f of the echo server:"
+                " ratio %.2f, rounds %.2f to %.2f, load average %.1f (target %.2f or better: %s)%s\n",
+                clientCount, rounds, BenchTiming::median(linkd), BenchTiming::median(echo), ratio, lowest, highest,
+                BenchTiming::loadAverage(), target, ratio >= target ? "met" : "MISSED",
                 failures > 0 ? qPrintable(QStringLiteral(", %1 failed exchanges").arg(failures)) : "");
     return 0;
 }

@@ -39,6 +39,12 @@ ModuleFileUpdater::ModuleFileUpdater(Database &db)
 
 void ModuleFileUpdater::writeFile(const QString &path, const QByteArray &content, const QDateTime &lastWrite)
 {
+    writeFile(path, [&content](const AppendBytes &append) { append(content); }, lastWrite);
+}
+
+void ModuleFileUpdater::writeFile(const QString &path, const std::function<void(const AppendBytes &)> &produce,
+                                  const QDateTime &lastWrite)
+{
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         throw AppError(QStringLiteral("Cannot write the file %1: the folder cannot be created").arg(path));
     // An update writes hundreds of libraries: no flush to the disk for each of them. The
@@ -46,7 +52,7 @@ void ModuleFileUpdater::writeFile(const QString &path, const QByteArray &content
     AtomicWriteOptions options;
     options.syncToDisk = false;
     options.beforeReplace = [&lastWrite](QFileDevice &file) { SetFileDates(file, lastWrite); };
-    writeFileAtomically(path, content, options);
+    writeFileAtomically(path, produce, options);
 }
 
 bool ModuleFileUpdater::updateFile(const QString &fileName)
@@ -62,6 +68,9 @@ bool ModuleFileUpdater::updateFile(const QString &fileName)
         return false;
     WrittenModuleFile written{row.value(QStringLiteral("FileName")).toString().trimmed(), filePath,
                               row.value(QStringLiteral("FileEditDate")).toDateTime(), QString()};
+    // The content comes in a statement of its own, which some drivers refuse while another
+    // result is open on the connection.
+    row.finish();
     const QString relativeName = folder + written.fileName;
     if (const DistributedFile::Refusal refusal = DistributedFile::refusalOf(relativeName);
         refusal != DistributedFile::Refusal::None) {
@@ -69,7 +78,13 @@ bool ModuleFileUpdater::updateFile(const QString &fileName)
                            .arg(relativeName, DistributedFile::describe(refusal)));
     }
     written.path = ProgramFolder::resolve(relativeName);
-    writeFile(written.path, row.value(QStringLiteral("Files")).toByteArray(), written.editDate);
+    writeFile(
+        written.path,
+        [this, &fileName, &relativeName](const AppendBytes &append) {
+            if (!ModuleFileQueries::readContent(m_db, fileName, append))
+                throw AppError(QStringLiteral("The file %1 is not written: its row was removed meanwhile").arg(relativeName));
+        },
+        written.editDate);
     m_written.append(written);
     return true;
 }

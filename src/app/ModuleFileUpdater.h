@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/ModuleFileQueries.h"
+#include "platform/AtomicFile.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -41,6 +42,9 @@ public:
     // after its data (ext4 by default) leave the old or the new file. Throws AppError
     // naming the path; then the old file is untouched and no temporary file is left.
     static void writeFile(const QString &path, const QByteArray &content, const QDateTime &lastWrite);
+    // The same for content that `produce` hands over in pieces (writeFileAtomically).
+    static void writeFile(const QString &path, const std::function<void(const AppendBytes &)> &produce,
+                          const QDateTime &lastWrite);
 
     // True when the file was written; false when it is up to date or has no row.
     // Throws AppError (DbError for the database) when any step fails. The check of an

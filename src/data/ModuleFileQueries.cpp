@@ -38,9 +38,15 @@ QSqlQuery fileRow(Database &db, const QString &fileName)
 {
     return DbQuery::run(db,
                         QStringLiteral("select FileName as \"FileName\", FilePath as \"FilePath\", FileCreateDate as "
-                                       "\"FileCreateDate\", FileEditDate as \"FileEditDate\", Files as \"Files\""
+                                       "\"FileCreateDate\", FileEditDate as \"FileEditDate\""
                                        " from PV_FileUpdate where FileName = :name"),
                         {{QStringLiteral("name"), fileName}}, TimeoutSeconds);
+}
+
+bool readContent(Database &db, const QString &fileName, const LargeValueReader::Take &take)
+{
+    LargeValueReader files(db, {"PV_FileUpdate", "Files", "FileName"}, TimeoutSeconds);
+    return files.read(fileName, take);
 }
 
 UpToDateCheck::UpToDateCheck(Database &db)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LargeValueReader.h"
 #include "PreparedQuery.h"
 
 #include <QSqlQuery>
@@ -19,8 +20,11 @@ constexpr int TimeoutSeconds = 300;
 QSqlQuery moduleFilesOfUser(Database &db, const QString &userId);
 // Column FileName: the common files (FileType "公用") other than report templates (.rmf, .fr3).
 QSqlQuery commonFiles(Database &db);
-// Columns FileName, FilePath, FileCreateDate, FileEditDate, Files of the row named fileName.
+// Columns FileName, FilePath, FileCreateDate, FileEditDate of the row named fileName.
 QSqlQuery fileRow(Database &db, const QString &fileName);
+// The content (Files) of the row named fileName, handed to `take` in pieces
+// (LargeValueReader): a module file is never whole in memory. False when there is no row.
+bool readContent(Database &db, const QString &fileName, const LargeValueReader::Take &take);
 
 // The two statements of the up-to-date check, prepared once for a check that runs them
 // for every file of a list: the database parses and plans them once. A result stays valid

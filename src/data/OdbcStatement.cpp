@@ -1,5 +1,8 @@
 #include "OdbcStatement.h"
 
+#include "DbError.h"
+
+#include <QByteArray>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlQuery>
@@ -24,9 +27,45 @@ SQLHANDLE statementHandle(const QSqlQuery &query)
     return result ? handleIn(result->handle()) : SQL_NULL_HSTMT;
 }
 
+// The text of the first diagnostic record of the statement's last call.
+QString diagnosticText(SQLHANDLE statement)
+{
+    SQLCHAR state[SQL_SQLSTATE_SIZE + 1] = {};
+    SQLCHAR text[SQL_MAX_MESSAGE_LENGTH] = {};
+    SQLINTEGER nativeCode = 0;
+    SQLSMALLINT textLength = 0;
+    if (!SQL_SUCCEEDED(SQLGetDiagRec(SQL_HANDLE_STMT, statement, 1, state, &nativeCode, text, sizeof text, &textLength)))
+        return QStringLiteral("The ODBC driver gives no reason.");
+    return QString::fromUtf8(reinterpret_cast<const char *>(text)).trimmed();
+}
+
 } // namespace
 
 namespace OdbcStatement {
+
+void readBinary(const QSqlQuery &query, int column, qsizetype pieceBytes, const std::function<void(QByteArrayView)> &take)
+{
+    const SQLHANDLE statement = statementHandle(query);
+    if (statement == SQL_NULL_HSTMT)
+        throw DbError(QStringLiteral("The ODBC driver gives no statement handle: a large value cannot be read."));
+    QByteArray piece(pieceBytes, Qt::Uninitialized);
+    for (;;) {
+        SQLLEN available = 0;
+        const SQLRETURN result = SQLGetData(statement, SQLUSMALLINT(column + 1), SQL_C_BINARY, piece.data(),
+                                            SQLLEN(piece.size()), &available);
+        if (result == SQL_NO_DATA || available == SQL_NULL_DATA)
+            return;
+        if (!SQL_SUCCEEDED(result))
+            throw DbError(diagnosticText(statement));
+        // A piece that did not hold the rest is full (SQL_SUCCESS_WITH_INFO, 01004); the
+        // last one holds what was left.
+        const bool full = result == SQL_SUCCESS_WITH_INFO && (available == SQL_NO_TOTAL || available > piece.size());
+        take(QByteArrayView(piece.constData(), full ? piece.size() : qsizetype(available)));
+        if (!full)
+            return;
+    }
+}
+
 
 bool setQueryTimeout(const QSqlQuery &query, int seconds)
 {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QStringList>
+
+#include <functional>
 
 class QSqlDatabase;
 class QSqlQuery;
@@ -14,6 +17,12 @@ namespace OdbcStatement {
 bool setQueryTimeout(const QSqlQuery &query, int seconds);
 // The SQLSTATEs of the diagnostic records of the statement's last call (its failure).
 QStringList sqlStates(const QSqlQuery &query);
+
+// SQLGetData in pieces: hands the binary value of column `column` (0-based) of the current
+// row to `take` in pieces of at most `pieceBytes`, none for a null value. The column must
+// not have been read through the query yet (the driver hands each value out once).
+// Throws DbError with the driver's text.
+void readBinary(const QSqlQuery &query, int column, qsizetype pieceBytes, const std::function<void(QByteArrayView)> &take);
 
 // The ODBC statement handle behind the query; null when it has none.
 void *handleOf(const QSqlQuery &query);

@@ -11,6 +11,7 @@
 #include <libpq-fe.h>
 
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -18,7 +19,7 @@ namespace {
 #define PV_LIBPQ_FUNCTIONS(F)                                                                                      \
     F(PQsocket) F(PQgetCancel) F(PQfreeCancel) F(PQcancel) F(PQconsumeInput) F(PQstatus) F(PQerrorMessage)         \
     F(PQexec) F(PQprepare) F(PQdescribePrepared) F(PQexecPrepared) F(PQresultStatus) F(PQresultErrorMessage)      \
-    F(PQclear) F(PQnfields) F(PQfname) F(PQntuples) F(PQgetvalue) F(PQgetisnull)
+    F(PQclear) F(PQnfields) F(PQfname) F(PQntuples) F(PQgetvalue) F(PQgetisnull) F(PQexecParams) F(PQgetlength)
 
 struct Libpq
 {
@@ -165,6 +166,25 @@ std::optional<QSqlRecord> runPrepared(PGconn *connection)
             row.setValue(column, QString::fromUtf8(pq.PQgetvalue(result.get(), 0, column)));
     }
     return row;
+}
+
+bool readBinary(PGconn *connection, const char *statement, const QByteArrayList &parameters,
+                const std::function<void(QByteArrayView)> &take)
+{
+    const Libpq &pq = libpq();
+    std::vector<const char *> values;
+    for (const QByteArray &parameter : parameters)
+        values.push_back(parameter.constData());
+    constexpr int BinaryFormat = 1;
+    const Result result = checked(connection, pq.PQexecParams(connection, statement, int(values.size()), nullptr,
+                                                              values.data(), nullptr, nullptr, BinaryFormat));
+    if (pq.PQntuples(result.get()) == 0)
+        return false;
+    if (pq.PQgetisnull(result.get(), 0, 0))
+        take(QByteArrayView());
+    else
+        take(QByteArrayView(pq.PQgetvalue(result.get(), 0, 0), pq.PQgetlength(result.get(), 0, 0)));
+    return true;
 }
 
 } // namespace PostgresHandle

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QByteArrayList>
+#include <QByteArrayView>
 #include <QSqlRecord>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -39,5 +42,12 @@ QSqlRecord prepareOne(PGconn *connection, const QString &statement);
 // Runs the unnamed statement prepared last: the first row, with SQL NULL as a null
 // QVariant and every other value as text; nothing when there is no row. Throws DbError.
 std::optional<QSqlRecord> runPrepared(PGconn *connection);
+
+// Runs a fixed statement of our own with text parameters ($1, $2, ...) and its result in
+// binary format, so that bytea arrives as its bytes rather than escaped text, and hands
+// the first column of the first row to `take` while the result is held (a null value as a
+// null view). False when there is no row. Throws DbError.
+bool readBinary(PGconn *connection, const char *statement, const QByteArrayList &parameters,
+                const std::function<void(QByteArrayView)> &take);
 
 } // namespace PostgresHandle

@@ -3,12 +3,15 @@
 #include "DbError.h"
 #include "platform/LogCategories.h"
 
+#include <QByteArray>
 #include <QDeadlineTimer>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QVariant>
 
 #include <sqlite3.h>
+
+#include <memory>
 
 namespace {
 
@@ -57,6 +60,30 @@ ReadOnlyStatements::ReadOnlyStatements(const QSqlDatabase &db)
 ReadOnlyStatements::~ReadOnlyStatements()
 {
     sqlite3_set_authorizer(m_connection, nullptr, nullptr);
+}
+
+void readBlob(const QSqlDatabase &db, const char *table, const char *column, qint64 rowId, qsizetype pieceBytes,
+              const std::function<void(QByteArrayView)> &take)
+{
+    sqlite3 *connection = connectionOf(db);
+    if (!connection)
+        throw DbError(QStringLiteral("The SQLite driver gives no handle: a large value cannot be read."));
+    sqlite3_blob *opened = nullptr;
+    if (sqlite3_blob_open(connection, "main", table, column, rowId, 0, &opened) != SQLITE_OK) {
+        // The handle is set even when opening fails, and must be closed.
+        sqlite3_blob_close(opened);
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(connection)));
+    }
+    const std::unique_ptr<sqlite3_blob, int (*)(sqlite3_blob *)> blob(opened, &sqlite3_blob_close);
+    const int size = sqlite3_blob_bytes(blob.get());
+    QByteArray piece(qMin<qsizetype>(pieceBytes, size), Qt::Uninitialized);
+    for (int offset = 0; offset < size;) {
+        const int length = int(qMin<qsizetype>(piece.size(), size - offset));
+        if (sqlite3_blob_read(blob.get(), piece.data(), length, offset) != SQLITE_OK)
+            throw DbError(QString::fromUtf8(sqlite3_errmsg(connection)));
+        take(QByteArrayView(piece.constData(), length));
+        offset += length;
+    }
 }
 
 void configure(const QSqlDatabase &db, const QDeadlineTimer *deadline)

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QByteArrayView>
+
+#include <functional>
+
 class QDeadlineTimer;
 class QSqlDatabase;
 struct sqlite3;
@@ -15,6 +19,12 @@ void configure(const QSqlDatabase &db, const QDeadlineTimer *deadline);
 
 // The driver's sqlite3 handle; null for a connection of another backend or one not open.
 sqlite3 *connectionOf(const QSqlDatabase &db);
+
+// Incremental blob I/O: hands the value of `column` in the row `rowId` of `table` to
+// `take` in pieces of at most `pieceBytes`, read straight from the database pages, without
+// a copy of the whole value. The value must not be null. Throws DbError with SQLite's text.
+void readBlob(const QSqlDatabase &db, const char *table, const char *column, qint64 rowId, qsizetype pieceBytes,
+              const std::function<void(QByteArrayView)> &take);
 
 // While it lives, a statement prepared on the connection may only read: anything else
 // (a write, a schema change, PRAGMA, ATTACH, BEGIN or COMMIT) fails to prepare with "not

@@ -45,6 +45,12 @@ QString temporaryNameBeside(const QFileInfo &target)
 
 void writeFileAtomically(const QString &path, const QByteArray &bytes, const AtomicWriteOptions &options)
 {
+    writeFileAtomically(path, [&bytes](const AppendBytes &append) { append(bytes); }, options);
+}
+
+void writeFileAtomically(const QString &path, const std::function<void(const AppendBytes &)> &produce,
+                         const AtomicWriteOptions &options)
+{
     const QFileInfo target(finalTarget(path));
     const QByteArray targetName = QFile::encodeName(target.filePath());
     struct stat existing = {};
@@ -56,11 +62,13 @@ void writeFileAtomically(const QString &path, const QByteArray &bytes, const Ato
     if (!temporary.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
         refuse(path, temporary.errorString());
     auto removeTemporary = qScopeGuard([&temporary] { temporary.remove(); });
-    const qint64 written = temporary.write(bytes);
-    if (written != bytes.size()) {
-        refuse(path, written < 0 ? temporary.errorString()
-                                 : QStringLiteral("only %1 of %2 bytes could be written").arg(written).arg(bytes.size()));
-    }
+    produce([&path, &temporary](QByteArrayView bytes) {
+        const qint64 written = temporary.write(bytes.data(), bytes.size());
+        if (written != bytes.size()) {
+            refuse(path, written < 0 ? temporary.errorString()
+                                     : QStringLiteral("only %1 of %2 bytes could be written").arg(written).arg(bytes.size()));
+        }
+    });
     // The mode bits themselves: QFile's permission flags would add the write bit that
     // the owner (or root) has without it.
     if (replacing && ::fchmod(temporary.handle(), existing.st_mode & 0777) != 0)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArrayView>
+
 #include <functional>
 
 class QByteArray;
@@ -24,3 +26,14 @@ struct AtomicWriteOptions
 // symbolic link is followed, so that the file it names is replaced. Throws AppError
 // naming the file when it cannot be written.
 void writeFileAtomically(const QString &path, const QByteArray &bytes, const AtomicWriteOptions &options = {});
+
+// Appends the next bytes to the file being written; throws AppError naming the file when
+// they cannot all be written.
+using AppendBytes = std::function<void(QByteArrayView)>;
+
+// The same for content that arrives in pieces (a large value read from a database), so
+// that it never lies whole in memory: `produce` hands the pieces, in order, to the
+// function it receives. Whatever `produce` throws leaves the old file whole, as a failed
+// write does, and passes on unchanged.
+void writeFileAtomically(const QString &path, const std::function<void(const AppendBytes &)> &produce,
+                         const AtomicWriteOptions &options = {});

@@ -106,10 +106,14 @@ void tst_ModuleFileQueries::filePathAndRow()
     QSqlQuery row = ModuleFileQueries::fileRow(db, QStringLiteral("cg.so"));
     QVERIFY(row.next());
     QCOMPARE(row.value(QStringLiteral("FileName")).toString(), QStringLiteral("cg.so"));
-    QCOMPARE(row.value(QStringLiteral("Files")).toByteArray(), QByteArray("content of cg.so"));
     QCOMPARE(row.value(QStringLiteral("FileCreateDate")).toDateTime(), QDateTime(QDate(2024, 1, 2), QTime(9, 0, 0)));
     QCOMPARE(row.value(QStringLiteral("FileEditDate")).toDateTime(), QDateTime(QDate(2024, 3, 4), QTime(10, 20, 30)));
     QVERIFY(!row.next());
+
+    QByteArray content;
+    QVERIFY(ModuleFileQueries::readContent(db, QStringLiteral("cg.so"), [&content](QByteArrayView piece) { content += piece; }));
+    QCOMPARE(content, QByteArray("content of cg.so"));
+    QVERIFY(!ModuleFileQueries::readContent(db, QStringLiteral("missing.so"), [](QByteArrayView) {}));
 }
 
 void tst_ModuleFileQueries::countNewerThanWorksByTheMinute_data()

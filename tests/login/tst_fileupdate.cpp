@@ -7,6 +7,7 @@
 #include "TestDatabase.h"
 #include "data/Database.h"
 #include "data/DbQuery.h"
+#include "data/LargeValueReader.h"
 #include "app/FileTimes.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ProgramFolder.h"
@@ -59,6 +60,8 @@ private slots:
     void refusedNamesAreNeverWritten();
     void failedWriteLeavesTheOldFileWhole_data() { TestDatabase::addBackendColumn(); }
     void failedWriteLeavesTheOldFileWhole();
+    void largeFileIsWrittenWhole_data() { TestDatabase::addBackendColumn(); }
+    void largeFileIsWrittenWhole();
     void summerTimeFileIsUpToDateAfterItWasWritten_data() { TestDatabase::addBackendColumn(); }
     void summerTimeFileIsUpToDateAfterItWasWritten();
     void queriesRunWithTheLongTimeOut();
@@ -465,13 +468,15 @@ void tst_FileUpdate::failedWriteLeavesTheOldFileWhole()
     Site site(backend);
     const QDateTime oldTime(QDate(2024, 1, 1), QTime(12, 0));
     site.writeLocal(QStringLiteral("xs.so"), "old library", oldTime);
-    site.changeRow(QStringLiteral("xs.so"), fixtureEdited, QByteArray(256 * 1024, 'x'));
+    // The limit falls in the second piece read from the database.
+    const QByteArray content(2 * LargeValueReader::PieceBytes, 'x');
+    site.changeRow(QStringLiteral("xs.so"), fixtureEdited, content);
     MessageRecorder messages;
     TfrmFileUpdateProcess dialog(site.db(), site.userId);
 
     bool written = true;
     {
-        const FileSizeLimit limit(64 * 1024);
+        const FileSizeLimit limit(LargeValueReader::PieceBytes + 64 * 1024);
         written = dialog.UpdateFile(QStringLiteral("xs.so"));
     }
 
@@ -487,7 +492,27 @@ void tst_FileUpdate::failedWriteLeavesTheOldFileWhole()
 
     // Without the limit the same row is written.
     QVERIFY(dialog.UpdateFile(QStringLiteral("xs.so")));
-    QCOMPARE(site.read(QStringLiteral("xs.so")), QByteArray(256 * 1024, 'x'));
+    QVERIFY(site.read(QStringLiteral("xs.so")) == content);
+}
+
+// A file of several pieces arrives whole and in order, with the row's time.
+void tst_FileUpdate::largeFileIsWrittenWhole()
+{
+    QFETCH(DbBackend, backend);
+    Site site(backend);
+    QByteArray content(2 * LargeValueReader::PieceBytes + 3, Qt::Uninitialized);
+    for (qsizetype i = 0; i < content.size(); ++i)
+        content[i] = char(i % 251);
+    site.addRow(QStringLiteral("big.so"), QString(), fixtureEdited, content);
+    MessageRecorder messages;
+    TfrmFileUpdateProcess dialog(site.db(), site.userId);
+
+    QVERIFY(dialog.UpdateFile(QStringLiteral("big.so")));
+
+    QVERIFY(site.read(QStringLiteral("big.so")) == content);
+    QCOMPARE(site.lastWrite(QStringLiteral("big.so")), fixtureEdited);
+    QCOMPARE(messages.count(), 0);
+    QVERIFY(!dialog.UpdateFile(QStringLiteral("big.so")));
 }
 
 void tst_FileUpdate::summerTimeFileIsUpToDateAfterItWasWritten()
