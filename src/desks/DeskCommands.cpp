@@ -3,6 +3,7 @@
 #include "U_FlowDeskMain.h"
 #include "U_FlowGroupList.h"
 #include "shell/ModuleTabBar.h"
+#include "shell/PluginHost.h"
 #include "shell/U_Main.h"
 
 #include <QMdiArea>
@@ -28,9 +29,11 @@ public:
             m_desk->showMaximized();
             static_cast<TfrmFlowDeskMain *>(m_desk->widget())->focusGroupBar();
         } else {
+            // Placed as a maximised module form: no frame, no title bar, maximised again
+            // whenever it comes to the front, so it is laid out for the whole area.
             auto *desk = new TfrmFlowDeskMain(m_frmMain.launcher(), *m_frmMain.pluginHost());
-            m_desk = m_frmMain.mdiArea()->addSubWindow(desk);
-            m_desk->showMaximized();
+            m_frmMain.pluginHost()->addMdiChild(desk, PV_MDI_MAXIMIZED);
+            m_desk = qobject_cast<QMdiSubWindow *>(desk->parentWidget());
         }
         selectFirstTab();
     }

@@ -6,6 +6,7 @@
 #include "U_purviewF.h"
 
 #include "app/SystemSettings.h"
+#include "shell/PluginHost.h"
 #include "shell/U_Main.h"
 
 #include <QMdiArea>
@@ -37,10 +38,10 @@ TfrmOperatorDesk *largbt_mydeskClick(TfrmMain &frmMain)
         operatorDesk->focusFirstTile();
         return operatorDesk;
     }
+    // Placed as a maximised module form: no frame, no title bar, maximised again whenever it
+    // comes to the front.
     auto *desk = new TfrmOperatorDesk(frmMain.launcher());
-    QMdiSubWindow *subWindow = frmMain.mdiArea()->addSubWindow(desk);
-    subWindow->setAttribute(Qt::WA_DeleteOnClose);
-    subWindow->showMaximized();
+    frmMain.pluginHost()->addMdiChild(desk, PV_MDI_MAXIMIZED);
     desk->focusFirstTile();
     return desk;
 }

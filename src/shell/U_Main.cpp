@@ -133,6 +133,7 @@ void TfrmMain::setupLayout()
     navLayout->addWidget(m_navBar);
     m_mdiArea = new QMdiArea(m_splitter);
     m_mdiArea->setObjectName(QStringLiteral("mdiArea"));
+    m_mdiArea->setAccessibleName(QStringLiteral("模块区"));
     m_mdiArea->viewport()->installEventFilter(this);
     m_splitter->addWidget(m_navPanel);
     m_splitter->addWidget(m_mdiArea);
