@@ -189,6 +189,13 @@ void TfrmOperatorDesk::applySettings()
     m_yearChartView->setFixedHeight(height() / 2);
 }
 
+void TfrmOperatorDesk::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // Half of the desk's height at the size it is shown at, not at its creation's.
+    m_yearChartView->setFixedHeight(height() / 2);
+}
+
 void TfrmOperatorDesk::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);

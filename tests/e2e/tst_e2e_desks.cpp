@@ -1,5 +1,6 @@
 #include "E2eSession.h"
 #include "E2eSite.h"
+#include "data/DbQuery.h"
 #include "platform/ProfileFile.h"
 
 #include <QDir>
@@ -55,8 +56,11 @@ void tst_E2eDesks::desksFillTheModuleArea()
     QVERIFY2(site.make(), qPrintable(site.errorText()));
     ProfileFile(QDir(site.path()).filePath(QStringLiteral("SYSTEMSET.INI")))
         .writeString(QStringLiteral("SERVER"), QStringLiteral("是否消息提醒"), QStringLiteral("0"));
-    if (!homePage)
+    if (!homePage) {
+        // Neither beside the program nor among the module files the login brings down.
         QVERIFY(QFile::remove(QDir(site.path()).filePath(QStringLiteral("Talbrook.so"))));
+        DbQuery::execute(site.db(), QStringLiteral("delete from PV_FileUpdate where FileName = 'Talbrook.dll'"));
+    }
     E2eSession session(screen);
     QVERIFY2(session.start(), qPrintable(session.errorText()));
     QVERIFY2(session.startShell(site.program()), qPrintable(session.errorText()));
@@ -64,7 +68,7 @@ void tst_E2eDesks::desksFillTheModuleArea()
     if (homePage)
         QVERIFY2(!session.waitForModule().isEmpty(), qPrintable(session.shell().output()));
     else
-        QVERIFY2(!session.desktop().waitForWindow(QStringLiteral("^企业管理软件$")).isEmpty(),
+        QVERIFY2(!session.desktop().waitForWindow(QStringLiteral("^企业管理软件$"), 60000).isEmpty(),
                  qPrintable(session.shell().output()));
     const QRect area = session.placeOf(ModuleArea);
     QVERIFY(!area.isEmpty());
@@ -78,7 +82,7 @@ void tst_E2eDesks::desksFillTheModuleArea()
     if (homePage)
         QCOMPARE(session.activeModuleTab(), E2eSession::HomePage);
     else
-        QVERIFY(session.moduleTabs().isEmpty());
+        QVERIFY2(session.moduleTabs().isEmpty(), qPrintable(session.moduleTabs().join(u',')));
     // The favourites frame and the report strip where the desk's size puts them.
     const int canvasLeft = desk.left() + GroupBarWidth;
     const int canvasWidth = desk.width() - GroupBarWidth;

@@ -18,6 +18,7 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
+#include <QChartView>
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDateTime>
@@ -255,6 +256,9 @@ void TestOperatorDesk::settings()
     QCOMPARE(!desk->rightHalf()->isHidden(), chartHalf);
     if (taskHalf)
         QCOMPARE(desk->leftHalf()->x(), 0);
+    // The yearly chart takes half of the desk's height as shown, not as created.
+    if (chartHalf)
+        QCOMPARE(desk->findChild<QChartView *>()->height(), desk->height() / 2);
     // The chart frame is loaded at creation only with the chart half shown.
     QCOMPARE(desk->frameChart1()->chart()->series().size(), chartHalf ? 1 : 0);
     // Hidden or not, the show loads tiles and messages, and the timer runs.
