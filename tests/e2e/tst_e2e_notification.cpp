@@ -13,9 +13,9 @@ const QString Account = QStringLiteral("LIXM");
 const QString Notification = QStringLiteral("^悬浮$");
 // The first check runs one reminder interval (30 s) after the login.
 constexpr int CheckWaitMs = 75000;
-// The demo user's pending messages.
-const QString FirstPending = QStringLiteral("客户华纺进出口信用额度即将用完，请跟进回款");
-const QString SecondPending = QStringLiteral("订单XS0025已排产，请通知客户交期");
+// The demo user's pending messages; the demo files the last one two days ago.
+const QStringList Pending = {QStringLiteral("客户华纺进出口信用额度即将用完，请跟进回款"),
+                             QStringLiteral("订单XS0025已排产，请通知客户交期"), QStringLiteral("请于周五前提交本月销售预测")};
 
 } // namespace
 
@@ -70,7 +70,7 @@ void tst_E2eNotification::floatsWhilePendingAndSavesItsPlace()
     // The operator desk lists the old pending messages; each is confirmed on its status
     // cell. The next check closes the window, which keeps its place in TiShi.INI.
     QVERIFY2(session.keysOpen({QStringLiteral("ctrl+3")}, QStringLiteral("我的桌面")), qPrintable(session.shell().output()));
-    for (const QString &pending : {FirstPending, SecondPending}) {
+    for (const QString &pending : Pending) {
         QVERIFY(session.click(pending, QStringLiteral("cell")));
         QVERIFY(session.stepFocusTo(QStringLiteral("待处理"), QStringLiteral("Right")));
         desktop.key(QStringLiteral("Return"));
