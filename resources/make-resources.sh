@@ -3,7 +3,9 @@
 #   Image/main_home.png   background of the main window's module area
 #   Image/login_home.png  background of the login dialog (979 x 539)
 #   Image/login_title.png title strip of the login panel (377 x 49)
-#   Image/常用默认1.bmp, Image/常用默认2.bmp  default pictures of the favourite buttons (48 x 48)
+#   Image/常用默认1.bmp, Image/常用默认2.bmp  default pictures of the favourite buttons (32 x 32,
+#                         as the modules' own pictures)
+#   Image/报表1.bmp, Image/报表2.bmp  pictures of the flow desk's report buttons (32 x 32)
 #   Image/fxct1.PNG       notification window, reminders pending (transparent corners and shadow)
 #   Image/fxct2.PNG       notification window, nothing pending
 #   wav/新消息.wav         the notification window's sound (0.3 s, two tones, 8-bit mono)
@@ -38,11 +40,21 @@ convert -size 377x49 xc:white -font "$font" -pointsize 26 -fill '#3672c2' -gravi
 
 # The favourites desk alternates the two defaults by column, so they differ in colour.
 for pair in '1:#3672c2' '2:#3a9a6a'; do
-    convert -size 48x48 xc:none -fill "${pair#*:}" -draw "roundrectangle 2,2 45,45 10,10" \
-        -fill white -draw "roundrectangle 13,12 34,35 3,3" -fill "${pair#*:}" \
-        -draw "rectangle 17,17 30,19" -draw "rectangle 17,23 30,25" -draw "rectangle 17,29 26,31" \
+    convert -size 32x32 xc:none -fill "${pair#*:}" -draw "roundrectangle 1,1 30,30 7,7" \
+        -fill white -draw "roundrectangle 9,8 23,24 2,2" -fill "${pair#*:}" \
+        -draw "rectangle 11,11 20,12" -draw "rectangle 11,15 20,16" -draw "rectangle 11,19 17,20" \
         -background '#f7f8fa' -flatten -type TrueColor BMP3:"Image/常用默认${pair%%:*}.bmp"
 done
+
+# The report strip alternates a bar chart (even columns) and a table (odd columns), on the
+# strip's middle colour.
+convert -size 32x32 xc:none -fill '#3672c2' -draw "roundrectangle 1,1 30,30 7,7" \
+    -fill white -draw "rectangle 8,17 11,24" -draw "rectangle 14,11 17,24" -draw "rectangle 20,7 23,24" \
+    -background '#e2eaf4' -flatten -type TrueColor BMP3:"Image/报表1.bmp"
+convert -size 32x32 xc:none -fill '#d9822b' -draw "roundrectangle 1,1 30,30 7,7" \
+    -fill white -draw "rectangle 7,8 24,24" -fill '#d9822b' \
+    -draw "rectangle 7,12 24,12" -draw "rectangle 7,17 24,17" -draw "rectangle 14,8 14,24" \
+    -background '#e2eaf4' -flatten -type TrueColor BMP3:"Image/报表2.bmp"
 
 # The notification pictures keep their alpha channel: the window takes their shape.
 alpha="-depth 8 -define png:exclude-chunks=date,time -define png:compression-level=1 -strip PNG32:"

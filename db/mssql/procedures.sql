@@ -89,7 +89,8 @@ END
 GO
 
 -- The operator desk's messages: those addressed to the user and filed from @begDate up to
--- (not including) @endDate, newest first.
+-- (not including) @endDate, and every one still pending whenever it was filed (the reminder
+-- check counts those, so the desk must offer them), newest first.
 CREATE OR ALTER PROCEDURE dbo.P_SELECT_MyNoticeInfo
     @begDate nvarchar(30) = '',
     @endDate nvarchar(30) = '',
@@ -102,8 +103,8 @@ BEGIN
     FROM dbo.sy_msg m
     LEFT JOIN dbo.SY_ModuleSub s ON s.ModuleID = m.moduleid AND s.ModuleSubID = m.modulesubid
     WHERE m.toUserId = @userId
-      AND m.filltime >= CAST(@begDate AS datetime2(0))
-      AND m.filltime < CAST(@endDate AS datetime2(0))
+      AND (m.dealstatus = N'待处理'
+           OR (m.filltime >= CAST(@begDate AS datetime2(0)) AND m.filltime < CAST(@endDate AS datetime2(0))))
     ORDER BY m.filltime DESC, m.id DESC;
 END
 GO
@@ -181,8 +182,8 @@ BEGIN
     FROM dbo.sy_msg m
     LEFT JOIN dbo.SY_ModuleSub s ON s.ModuleID = m.moduleid AND s.ModuleSubID = m.modulesubid
     WHERE m.toUserId = @userId
-      AND m.filltime >= CAST(@begDate AS datetime2(0))
-      AND m.filltime < CAST(@endDate AS datetime2(0))
+      AND (m.dealstatus = N'待处理'
+           OR (m.filltime >= CAST(@begDate AS datetime2(0)) AND m.filltime < CAST(@endDate AS datetime2(0))))
     ORDER BY m.filltime DESC, m.id DESC;
 END
 GO

@@ -80,7 +80,8 @@ $$
 GO
 
 -- The operator desk's messages: those addressed to the user and filed from begDate up to
--- (not including) endDate, newest first.
+-- (not including) endDate, and every one still pending whenever it was filed (the reminder
+-- check counts those, so the desk must offer them), newest first.
 CREATE OR REPLACE FUNCTION p_select_mynoticeinfo(begdate text DEFAULT '', enddate text DEFAULT '',
                                                  userid citext DEFAULT '')
 RETURNS TABLE (id integer, msg citext, "fillUserName" citext, filltime timestamp,
@@ -92,8 +93,9 @@ AS $$
     FROM sy_msg m
     LEFT JOIN SY_ModuleSub s ON s.ModuleID = m.moduleid AND s.ModuleSubID = m.modulesubid
     WHERE m.toUserId = p_select_mynoticeinfo.userid
-      AND m.filltime >= CAST(p_select_mynoticeinfo.begdate AS timestamp)
-      AND m.filltime < CAST(p_select_mynoticeinfo.enddate AS timestamp)
+      AND (m.dealstatus = '待处理'
+           OR (m.filltime >= CAST(p_select_mynoticeinfo.begdate AS timestamp)
+               AND m.filltime < CAST(p_select_mynoticeinfo.enddate AS timestamp)))
     ORDER BY m.filltime DESC, m.id DESC
 $$
 GO

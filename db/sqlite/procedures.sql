@@ -64,15 +64,16 @@ GO
 
 -- procedure: P_SELECT_MyNoticeInfo
 -- The operator desk messages: those addressed to the user and filed from begDate up to,
--- not including, endDate, newest first.
+-- not including, endDate, and every one still pending whenever it was filed (the reminder
+-- check counts those, so the desk must offer them), newest first.
 SELECT m.id AS id, m.msg AS msg, m.fillUserName AS fillUserName, m.filltime AS filltime,
        m.dealstatus AS dealstatus, m.moduleid AS moduleid, m.modulesubid AS modulesubid,
        coalesce(s.FormName, '') AS formName
 FROM sy_msg m
 LEFT JOIN SY_ModuleSub s ON s.ModuleID = m.moduleid AND s.ModuleSubID = m.modulesubid
 WHERE m.toUserId = :userId
-  AND datetime(m.filltime) >= datetime(:begDate)
-  AND datetime(m.filltime) < datetime(:endDate)
+  AND (m.dealstatus = '待处理'
+       OR (datetime(m.filltime) >= datetime(:begDate) AND datetime(m.filltime) < datetime(:endDate)))
 ORDER BY datetime(m.filltime) DESC, m.id DESC
 GO
 

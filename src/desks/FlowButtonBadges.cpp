@@ -78,7 +78,7 @@ void FlowButtonBadges::refresh()
     if (!m_targets.isEmpty()) {
         QHash<QString, QString> statements;
         try {
-            statements = FlowDeskQueries::warningStatements(m_launcher.database());
+            statements = FlowDeskQueries::warningStatements(m_launcher.database(), m_launcher.login().userId);
         } catch (const AppError &error) {
             qCWarning(lcDesks).noquote() << "The warning statements of the flow desk cannot be read:" << error.message();
         }
@@ -86,7 +86,7 @@ void FlowButtonBadges::refresh()
         for (const Target &target : std::as_const(m_targets)) {
             if (!target.button)
                 continue;
-            // Only modules the user may open get a count, as on the operator desk.
+            // Only where a click opens the module: in the catalogue and with the user's own right.
             const std::optional<CatalogueModule> module = m_launcher.moduleBySbId(target.linkedSbId.trimmed());
             if (!module)
                 continue;

@@ -11,8 +11,8 @@ class QLabel;
 class QTimer;
 class WarningCounter;
 
-// Live counts on the flow desk's canvas buttons: a button whose linked module is one of
-// the user's and carries a warning statement shows that statement's count as a small badge
+// Live counts on the flow desk's canvas buttons: a button whose linked module the user may
+// open from it (in the catalogue, with a direct right) and carries a warning statement shows that statement's count as a small badge
 // at its top right corner. The statements run by the operator desk's rules, on a worker
 // (WarningCounter) with a connection of its own for each refresh, and again every five
 // minutes. A count of 0, an empty count or a failing statement shows no badge; a failure

@@ -83,10 +83,13 @@ QList<QSqlRecord> reportRows(Database &db, const QString &groupId, const QString
     return records(DbQuery::run(db, statement, params, ChartTimeoutSeconds));
 }
 
-QHash<QString, QString> warningStatements(Database &db)
+QHash<QString, QString> warningStatements(Database &db, const QString &userId)
 {
-    QSqlQuery query = DbQuery::run(db, QStringLiteral("select ModuleID, ModuleSubID, warSql from SY_ModuleSub"
-                                                      " where warSql is not null and warSql <> ''"));
+    QSqlQuery query = DbQuery::run(db,
+                                   QStringLiteral("select s.ModuleID, s.ModuleSubID, s.warSql from SY_Purview p join SY_ModuleSub s "
+                                                  "on s.ModuleID = p.ModuleID and s.ModuleSubID = p.ModuleSubID "
+                                                  "where p.UserID = :userId and s.warSql is not null and s.warSql <> ''"),
+                                   {{QStringLiteral("userId"), userId.trimmed()}});
     QHash<QString, QString> statements;
     while (query.next())
         statements.insert(query.value(0).toString().trimmed() + query.value(1).toString().trimmed(),

@@ -29,8 +29,9 @@ QStringList removablePictureNames(Database &db, const QString &groupId);
 // who is not a super administrator only those he holds a direct right on (module id and
 // sub-module id both).
 QList<QSqlRecord> reportRows(Database &db, const QString &groupId, const QString &userId, bool superAdmin);
-// The warning statements of the sub-modules that have one, by module key (module id and
-// sub-module id, each without surrounding blanks).
-QHash<QString, QString> warningStatements(Database &db);
+// The warning statements of the sub-modules that have one and on which the user holds a
+// direct right (the right a canvas button's click asks for; roles do not count), by module
+// key (module id and sub-module id, each without surrounding blanks).
+QHash<QString, QString> warningStatements(Database &db, const QString &userId);
 
 } // namespace FlowDeskQueries

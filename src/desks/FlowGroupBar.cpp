@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -33,6 +34,22 @@ FlowGroupBar::FlowGroupBar(QWidget *parent)
     m_caption->setFont(captionFont);
     layout->addWidget(m_caption);
 
+    // The groups lie at their full height in one scrolling column: one scroll bar at most,
+    // however many groups there are.
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("groupBarScroll"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setFocusPolicy(Qt::NoFocus);
+    auto *content = new QWidget(m_scroll);
+    m_groupLayout = new QVBoxLayout(content);
+    m_groupLayout->setContentsMargins(0, 0, 0, 0);
+    m_groupLayout->setSpacing(0);
+    m_groupLayout->addStretch(1);
+    m_scroll->setWidget(content);
+    layout->addWidget(m_scroll, 1);
+
     QListWidget *first = newGroupList();
     first->setIconSize(QSize(PictureSize, PictureSize));
     QFont font = first->font();
@@ -42,18 +59,25 @@ FlowGroupBar::FlowGroupBar(QWidget *parent)
     highlight.setColor(QPalette::Highlight, QColor(0xf7, 0xd5, 0x8c));
     highlight.setColor(QPalette::HighlightedText, Qt::black);
     first->setPalette(highlight);
-    layout->addWidget(first, 1);
 }
 
 QListWidget *FlowGroupBar::newGroupList()
 {
-    auto *list = new QListWidget(this);
+    auto *list = new QListWidget(m_scroll->widget());
     list->setObjectName(QStringLiteral("groupBarGroup%1").arg(m_groups.size() + 1));
     list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->installEventFilter(this);
+    m_groupLayout->insertWidget(m_groupLayout->count() - 1, list);
+    fitHeight(list);
     connect(list, &QListWidget::itemClicked, this, &FlowGroupBar::chosen);
-    connect(list, &QListWidget::currentItemChanged, this, [this](QListWidgetItem *current) {
-        if (current && !m_selecting)
+    connect(list, &QListWidget::currentItemChanged, this, [this, list](QListWidgetItem *current) {
+        if (!current)
+            return;
+        const QRect place = list->visualItemRect(current).translated(list->pos());
+        m_scroll->ensureVisible(place.center().x(), place.center().y(), 0, place.height() / 2);
+        if (!m_selecting)
             chosen(current);
     });
     m_groups.append(list);
@@ -68,15 +92,25 @@ QListWidgetItem *FlowGroupBar::addItem(const QString &text, const QString &curBh
     if (list == m_groups.constFirst())
         item->setSizeHint(QSize(BarWidth - 4, ItemHeight));
     const QSignalBlocker blocker(list); // adding the first item makes it current
+    const bool hadCurrent = list->currentItem() != nullptr;
     list->addItem(item);
-    list->setCurrentItem(nullptr);
+    if (!hadCurrent)
+        list->setCurrentItem(nullptr, QItemSelectionModel::NoUpdate);
+    fitHeight(list);
     return item;
 }
 
 void FlowGroupBar::addGroup()
 {
-    QListWidget *list = newGroupList();
-    static_cast<QVBoxLayout *>(layout())->addWidget(list, 1);
+    newGroupList();
+}
+
+void FlowGroupBar::fitHeight(QListWidget *list)
+{
+    int height = 2 * list->frameWidth();
+    for (int row = 0; row < list->count(); ++row)
+        height += list->sizeHintForRow(row);
+    list->setFixedHeight(height);
 }
 
 QString FlowGroupBar::curBh(const QListWidgetItem *item)
@@ -138,9 +172,20 @@ bool FlowGroupBar::crossGroups(QListWidget *from, int step)
 bool FlowGroupBar::eventFilter(QObject *watched, QEvent *event)
 {
     auto *list = qobject_cast<QListWidget *>(watched);
+    if (list && event->type() == QEvent::FocusIn && !list->currentItem() && list->count() > 0) {
+        // The list would make its first item current, and so choose it: the focus marks it
+        // without choosing, which only a key or a click does.
+        m_selecting = true;
+        list->setCurrentItem(list->item(0), QItemSelectionModel::NoUpdate);
+        m_selecting = false;
+    }
     if (list && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         const int row = list->currentRow();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && list->currentItem()) {
+            chosen(list->currentItem());
+            return true;
+        }
         if (key == Qt::Key_Down && row == list->count() - 1)
             return crossGroups(list, 1);
         if (key == Qt::Key_Up && row == 0)

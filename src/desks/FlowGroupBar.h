@@ -8,11 +8,14 @@
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
+class QScrollArea;
+class QVBoxLayout;
 
 // The group bar of the flow desk: a first group with a caption row and large items, and,
-// once added, further groups of the default look below it. Every item carries a group id
-// (its curBh). Up and Down move the selection across the groups; choosing an item, by
-// keyboard or mouse, emits itemChosen, selecting one in code does not.
+// once added, further groups of the default look below it, each as high as its items and
+// the bar scrolling as a whole. Every item carries a group id (its curBh). Up and Down move
+// the selection across the groups; choosing an item, by keyboard (arrows, Enter, Space) or
+// mouse, emits itemChosen; selecting one in code, or giving a group the focus, does not.
 class FlowGroupBar : public QWidget
 {
     Q_OBJECT
@@ -48,11 +51,14 @@ protected:
 
 private:
     QListWidget *newGroupList();
+    void fitHeight(QListWidget *list);
     void chosen(QListWidgetItem *item);
     // Moves the focus to the first or last item of the neighbouring group; false at the bar's ends.
     bool crossGroups(QListWidget *from, int step);
 
     QLabel *m_caption = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    QVBoxLayout *m_groupLayout = nullptr;
     QList<QListWidget *> m_groups;
     bool m_selecting = false;
 };

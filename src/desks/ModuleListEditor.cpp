@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QTime>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -55,6 +56,10 @@ ModuleListEditor::ModuleListEditor(ModuleLauncher &launcher, const QString &capt
         toolbar->addWidget(button);
     }
     toolbar->addStretch();
+    // The sign that a save went through (a failure has its message box).
+    m_saveStatus = new QLabel(this);
+    m_saveStatus->setObjectName(QStringLiteral("saveStatus"));
+    toolbar->addWidget(m_saveStatus);
 
     m_hint = new QLabel(this);
     m_hint->setTextFormat(Qt::RichText);
@@ -191,8 +196,8 @@ void ModuleListEditor::failed(const QString &what, const QString &message)
 
 void ModuleListEditor::TsaveClick()
 {
-    if (!m_list.isEmpty())
-        SaveList();
+    if (!m_list.isEmpty() && SaveList())
+        m_saveStatus->setText(QStringLiteral("已保存 ") + QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
 }
 
 void ModuleListEditor::TAddRptClick()

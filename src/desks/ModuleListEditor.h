@@ -37,6 +37,8 @@ public:
     MemTable &list() { return m_list; }
     QTableView *grid() const { return m_gridView; }
     QLabel *hint() const { return m_hint; }
+    // "已保存" and the time of the last save that went through; empty before.
+    QLabel *saveStatus() const { return m_saveStatus; }
     QPushButton *saveButton() const { return m_saveButton; }
     QPushButton *addButton() const { return m_addButton; }
     QPushButton *deleteButton() const { return m_deleteButton; }
@@ -70,6 +72,7 @@ private:
     MemTableGrid *m_gridModel = nullptr;
     QTableView *m_gridView = nullptr;
     QLabel *m_hint = nullptr;
+    QLabel *m_saveStatus = nullptr;
     QPushButton *m_saveButton = nullptr;
     QPushButton *m_addButton = nullptr;
     QPushButton *m_deleteButton = nullptr;

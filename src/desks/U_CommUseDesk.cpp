@@ -1,5 +1,6 @@
 #include "U_CommUseDesk.h"
 
+#include "ButtonGrid.h"
 #include "FavouriteQueries.h"
 #include "FlatPictureButton.h"
 #include "ModuleListQueries.h"
@@ -31,13 +32,11 @@ TframeCommUseDesk::TframeCommUseDesk(ModuleLauncher &launcher, QWidget *parent)
     , m_launcher(launcher)
 {
     setObjectName(QStringLiteral("frameCommUseDesk1"));
+    setAccessibleName(QStringLiteral("我的常用模块"));
 }
 
 bool TframeCommUseDesk::InitModuleButton()
 {
-    // Nearest integer, halves to the even neighbour (the default rounding mode).
-    const int pitch = static_cast<int>(std::lrint(width() / 5.0)) - 20;
-
     QSqlQuery query = ModuleListQueries::list(
         m_launcher.database(), ModuleListDescription::favourites(m_launcher.login().userId, QStringLiteral("业务")));
     CopyFieldDefs(query, m_favourites);
@@ -59,20 +58,38 @@ bool TframeCommUseDesk::InitModuleButton()
 
     int index = 0;
     for (m_favourites.first(); !m_favourites.eof() && index < MaxButtons; m_favourites.next(), ++index) {
-        const int row = index / ButtonsPerRow;
         const int column = index % ButtonsPerRow;
         const QString moduleId = m_favourites.value(QStringLiteral("module_id")).toString().trimmed();
         const QString subModuleId = m_favourites.value(QStringLiteral("sub_module_id")).toString().trimmed();
         FlatPictureButton *button = takeButton(index + 1);
         // Every time, not only at creation: the place may now hold another module.
         button->setPictureFile(pictureFor(moduleId + subModuleId, column + 1));
-        button->setText(u' ' + PadCaption(m_favourites.value(QStringLiteral("formName")).toString().trimmed(), 2 * maxLen));
+        const QString formName = m_favourites.value(QStringLiteral("formName")).toString().trimmed();
+        button->setText(u' ' + PadCaption(formName, 2 * maxLen));
+        // A button narrowed to a small screen's pitch may cut its caption.
+        button->setToolTip(formName);
         button->setProperty(ModuleIdProperty, moduleId);
         button->setProperty(SubModuleIdProperty, subModuleId);
-        button->setGeometry(10 + pitch * column, 50 + 85 * row, 180, 55);
         button->show();
     }
+    m_shownButtons = index;
+    placeButtons();
     return false;
+}
+
+void TframeCommUseDesk::placeButtons()
+{
+    // Nearest integer, halves to the even neighbour (the default rounding mode).
+    const int pitch = static_cast<int>(std::lrint(width() / 5.0)) - 20;
+    const ButtonGrid grid{QPoint(10, 50), ButtonsPerRow, pitch, 85, QSize(180, 55)};
+    for (int index = 0; index < m_shownButtons; ++index)
+        moduleButton(index + 1)->setGeometry(grid.place(index));
+}
+
+void TframeCommUseDesk::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    placeButtons();
 }
 
 FlatPictureButton *TframeCommUseDesk::moduleButton(int number) const

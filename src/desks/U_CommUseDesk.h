@@ -33,10 +33,16 @@ public:
     // The button of that number (1 to 20), or none while it was never needed.
     FlatPictureButton *moduleButton(int number) const;
 
+protected:
+    // The buttons follow the frame's width: the flow desk sizes the frame to its canvas.
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    void placeButtons();
     FlatPictureButton *takeButton(int number);
     QString pictureFor(const QString &subModuleKey, int column);
 
     ModuleLauncher &m_launcher;
     MemTable m_favourites;
+    int m_shownButtons = 0;
 };

@@ -1,5 +1,6 @@
 #include "U_FlowDeskMain.h"
 
+#include "ButtonGrid.h"
 #include "FlowButtonBadges.h"
 #include "FlowDeskQueries.h"
 #include "FlowGroupBar.h"
@@ -43,6 +44,8 @@ const QString GroupPictureFolder = QStringLiteral("image\\flow\\");
 const QString FavouritesCaption = QStringLiteral(" 我的常用");
 constexpr int ReportColumns = 7;
 constexpr int ReportRowsShown = 2;
+constexpr int ReportRowPitch = 70; // button height + 30
+const QSize ReportButtonSize(155, 40);
 
 const QColor ReportShadow(166, 202, 240);
 
@@ -84,6 +87,7 @@ TfrmFlowDeskMain::TfrmFlowDeskMain(ModuleLauncher &launcher, DeskHost &host, QWi
 {
     setObjectName(QStringLiteral("frmFlowDeskMain"));
     setWindowTitle(QStringLiteral("导航模式"));
+    setAccessibleName(QStringLiteral("导航模式"));
     setAttribute(Qt::WA_DeleteOnClose);
 
     auto *layout = new QHBoxLayout(this);
@@ -95,12 +99,14 @@ TfrmFlowDeskMain::TfrmFlowDeskMain(ModuleLauncher &launcher, DeskHost &host, QWi
     m_canvas->setObjectName(QStringLiteral("canvas"));
     FlowChart::paintCanvas(m_canvas);
     layout->addWidget(m_canvas, 1);
+    m_canvas->installEventFilter(this);
 
     m_reference = new QFrame(m_canvas);
     m_reference->setObjectName(QStringLiteral("referenceFrame"));
     m_reference->setFrameShape(QFrame::NoFrame);
     m_reference->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_strip = FlowChart::createStrip(m_canvas);
+    m_strip->setAccessibleName(QStringLiteral("统计查询栏"));
     m_stripLabel = new QLabel(QStringLiteral("统计查询区"), m_canvas);
     m_stripLabel->setObjectName(QStringLiteral("stripLabel"));
     m_cxLabelSet = new QPushButton(QStringLiteral("设置"), m_canvas);
@@ -152,10 +158,7 @@ void TfrmFlowDeskMain::FormShow()
     // The canvas gets its size from the layout before the places are computed.
     layout()->activate();
     LoadFlowCtrls();
-    InitLayout();
-    m_stripLabel->adjustSize();
-    m_stripLabel->move(m_strip->x() + 10, m_strip->y() - 5);
-    m_rptSet->move(m_cxLabelSet->x(), m_stripLabel->y() + 10);
+    placeCanvas();
     InitFlowGroups();
     m_frameCommUseDesk1->InitModuleButton();
     InitReportButton();
@@ -165,6 +168,24 @@ void TfrmFlowDeskMain::FormShow()
 void TfrmFlowDeskMain::focusGroupBar()
 {
     m_groupBar->focusSelection();
+}
+
+void TfrmFlowDeskMain::placeCanvas()
+{
+    InitLayout();
+    m_stripLabel->adjustSize();
+    m_stripLabel->move(m_strip->x() + 10, m_strip->y() - 5);
+    m_rptSet->move(m_cxLabelSet->x(), m_stripLabel->y() + 10);
+    placeReportButtons();
+}
+
+bool TfrmFlowDeskMain::eventFilter(QObject *watched, QEvent *event)
+{
+    // The desk may be shown before the module area gives it its final size (and the area
+    // changes with the main window): its places follow the canvas.
+    if (watched == m_canvas && event->type() == QEvent::Resize && m_shown)
+        placeCanvas();
+    return QWidget::eventFilter(watched, event);
 }
 
 void TfrmFlowDeskMain::InitLayout()
@@ -222,7 +243,16 @@ void TfrmFlowDeskMain::InitFlowGroups()
     if (!pictures.isEmpty())
         favourites->setIcon(pictures.constFirst());
     m_frameCommUseDesk1->show();
+    showLinks();
     updateTabOrder();
+}
+
+void TfrmFlowDeskMain::showLinks()
+{
+    // On a flow group the links open the administrators' editors only.
+    const bool useful = isFavouritesGroup() || m_launcher.login().superAdmin;
+    m_cxLabelSet->setVisible(useful);
+    m_rptSet->setVisible(useful);
 }
 
 bool TfrmFlowDeskMain::isFavouritesGroup() const
@@ -241,6 +271,7 @@ void TfrmFlowDeskMain::FlowGroupItemClick(QListWidgetItem *item)
     } else {
         m_frameCommUseDesk1->hide();
     }
+    showLinks();
     LoadFlowCtrls();
     InitReportButton();
 }
@@ -383,7 +414,6 @@ void TfrmFlowDeskMain::InitReportButton()
 {
     if (!fSelectGroupItem)
         return;
-    const int pitch = static_cast<int>(std::nearbyint(m_reference->width() / 7.0)) - 10;
     m_reportRows = FlowDeskQueries::reportRows(m_launcher.database(), fSelectGroupId, m_launcher.login().userId,
                                                m_launcher.login().superAdmin);
     for (int b = 1; b <= ReportButtonCount; ++b) {
@@ -393,20 +423,30 @@ void TfrmFlowDeskMain::InitReportButton()
         button->hide();
         button->setText(QString());
     }
-    const int shown = std::min<int>(static_cast<int>(m_reportRows.size()), ReportColumns * ReportRowsShown);
-    for (int index = 0; index < shown; ++index) {
-        const int r = index / ReportColumns + 1;
-        const int k = index % ReportColumns + 1;
-        const int b = ReportColumns * (r - 1) + k;
+    m_reportsShown = std::min<int>(static_cast<int>(m_reportRows.size()), ReportColumns * ReportRowsShown);
+    for (int index = 0; index < m_reportsShown; ++index) {
+        const int b = index + 1;
         QToolButton *button = findChild<QToolButton *>(ReportButtonPrefix + QString::number(b));
         if (!button)
-            button = createReportButton(b, k);
-        button->setText(u' ' + trimmedText(m_reportRows.at(index), QStringLiteral("formName")));
-        button->setGeometry(m_strip->x() + 20 + pitch * (k - 1), m_strip->y() + 20 + 70 * (r - 1), 155, 40);
+            button = createReportButton(b, index % ReportColumns + 1);
+        const QString formName = trimmedText(m_reportRows.at(index), QStringLiteral("formName"));
+        button->setText(u' ' + formName);
+        button->setToolTip(formName);
         button->raise();
         button->show();
     }
+    placeReportButtons();
     updateTabOrder();
+}
+
+void TfrmFlowDeskMain::placeReportButtons()
+{
+    // Both rows inside the strip: the second one 10 pixels above its bottom at most.
+    const int pitch = static_cast<int>(std::nearbyint(m_reference->width() / 7.0)) - 10;
+    const int rowPitch = std::min(ReportRowPitch, m_strip->height() - 20 - ReportButtonSize.height() - 10);
+    const ButtonGrid grid{m_strip->pos() + QPoint(20, 20), ReportColumns, pitch, rowPitch, ReportButtonSize};
+    for (int index = 0; index < m_reportsShown; ++index)
+        findChild<QToolButton *>(ReportButtonPrefix + QString::number(index + 1))->setGeometry(grid.place(index));
 }
 
 void TfrmFlowDeskMain::ReportButtonClick(QToolButton *button)

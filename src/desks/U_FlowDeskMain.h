@@ -70,9 +70,15 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void FormShow();
+    // InitLayout, the strip's label and link, and the report buttons, for the canvas's size.
+    void placeCanvas();
+    void placeReportButtons();
+    // The links "设置" are shown where they open something for the user.
+    void showLinks();
     // The favourites editor for one kind of favourites, modal.
     void editFavourites(const QString &caption, const QString &moduleType);
     QToolButton *createReportButton(int number, int column);
@@ -105,5 +111,6 @@ private:
     QList<QSqlRecord> m_chartRows;
     QSet<QString> m_reportedCharts; // groups whose unfit rows were logged
     QList<QSqlRecord> m_reportRows;
+    int m_reportsShown = 0;
     bool m_shown = false;
 };

@@ -1,7 +1,10 @@
 #include "ChartSeries.h"
 
+#include <QBarSet>
 #include <QChart>
+#include <QCursor>
 #include <QLocale>
+#include <QToolTip>
 #include <QValueAxis>
 
 namespace ChartSeries {
@@ -63,6 +66,16 @@ void attachAxes(QChart *chart, QAbstractAxis *categoryAxis, double maximum)
         series->attachAxis(categoryAxis);
         series->attachAxis(valueAxis);
     }
+}
+
+void showFigureOnHover(QBarSet *set)
+{
+    QObject::connect(set, &QBarSet::hovered, set, [set](bool entered, int index) {
+        if (entered)
+            QToolTip::showText(QCursor::pos(), set->label() + QStringLiteral(": ") + figureText(set->at(index)));
+        else
+            QToolTip::hideText();
+    });
 }
 
 } // namespace ChartSeries

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 class QAbstractAxis;
+class QBarSet;
 class QChart;
 class QLocale;
 
@@ -27,5 +28,8 @@ QLocale figureLocale();
 // Gives the chart a value axis from 0 to a rounded maximum whose labels are written as
 // figureText; every series of the chart is attached to it and to the category axis.
 void attachAxes(QChart *chart, QAbstractAxis *categoryAxis, double maximum);
+
+// Shows the bar's legend text and figure while the mouse is over a bar of the set.
+void showFigureOnHover(QBarSet *set);
 
 } // namespace ChartSeries

@@ -5,9 +5,12 @@
 #include "data/ProcedureCall.h"
 #include "data/RowReader.h"
 
+#include <QSqlRecord>
+
 namespace {
 
 const QString DateFormat = QStringLiteral("yyyy-MM-dd");
+constexpr int MaxReminders = 1000;
 
 } // namespace
 
@@ -35,12 +38,17 @@ bool confirm(Database &db, qint64 messageId, const QString &userId, const QStrin
            > 0;
 }
 
-bool hasPendingReminder(Database &db, const QString &userName, const QString &userId)
+QSet<QString> pendingReminders(Database &db, const QString &userName, const QString &userId)
 {
     QSqlQuery result = ProcedureCall::run(db, QStringLiteral("P_Chk_Tishi"),
                                           {{QStringLiteral("@DName"), userName.trimmed()},
                                            {QStringLiteral("@DCode"), userId.trimmed()}});
-    return result.next();
+    // A site's procedure without an id column still tells how many rows it has.
+    const int idColumn = result.record().indexOf(QStringLiteral("id"));
+    QSet<QString> reminders;
+    for (int row = 0; result.next() && row < MaxReminders; ++row)
+        reminders.insert(idColumn >= 0 ? result.value(idColumn).toString() : QString::number(row));
+    return reminders;
 }
 
 LaunchValues notificationModule(Database &db, const QString &formFile, int formId)

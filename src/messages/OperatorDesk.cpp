@@ -23,7 +23,6 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
-#include <QCursor>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -33,8 +32,9 @@
 #include <QTableView>
 #include <QTime>
 #include <QTimer>
-#include <QToolTip>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -69,12 +69,14 @@ TfrmOperatorDesk::TfrmOperatorDesk(ModuleLauncher &launcher, QWidget *parent)
     , m_launcher(launcher)
 {
     setWindowTitle(QStringLiteral("我的桌面"));
+    setAccessibleName(QStringLiteral("我的桌面"));
     setAttribute(Qt::WA_DeleteOnClose);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_leftHalf = createLeftHalf();
     m_rightHalf = createRightHalf();
-    layout->addWidget(m_leftHalf);
+    // Left-aligned: without the chart half the tiles and messages stay at the left edge.
+    layout->addWidget(m_leftHalf, 0, Qt::AlignLeft);
     layout->addWidget(m_rightHalf, 1);
     setTabOrder(m_tiles, m_grid);
 
@@ -112,7 +114,7 @@ QWidget *TfrmOperatorDesk::createLeftHalf()
             [this](TaskTile *tile) { guarded(this, [this, tile] { TaskItemClick(tile); }); });
 
     auto *clockTimer = new QTimer(this);
-    auto tick = [this] { m_clock->setText(QTime::currentTime().toString(QStringLiteral("h:mm:ss AP"))); };
+    auto tick = [this] { m_clock->setText(QTime::currentTime().toString(QStringLiteral("h:mm:ss ap"))); };
     connect(clockTimer, &QTimer::timeout, this, tick);
     tick();
     clockTimer->start(1000);
@@ -143,6 +145,13 @@ QWidget *TfrmOperatorDesk::createLeftHalf()
     history->setObjectName(QStringLiteral("N1"));
     connect(history, &QAction::triggered, this, [this] { guarded(this, [this] { N1Click(); }); });
     m_grid->addAction(history);
+    auto *refresh = new QAction(QStringLiteral("刷新"), m_grid);
+    refresh->setObjectName(QStringLiteral("refreshDesk"));
+    refresh->setShortcut(QKeySequence::Refresh);
+    refresh->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(refresh, &QAction::triggered, this, [this] { guarded(this, [this] { refreshDesk(); }); });
+    m_grid->addAction(refresh);
+    addAction(refresh);
     m_grid->setContextMenuPolicy(Qt::ActionsContextMenu);
     connect(m_grid, &QTableView::doubleClicked, this,
             [this](const QModelIndex &index) { guarded(this, [this, index] { TV1CellDblClick(index); }); });
@@ -180,16 +189,29 @@ void TfrmOperatorDesk::applySettings()
     m_yearChartView->setFixedHeight(height() / 2);
 }
 
+void TfrmOperatorDesk::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // Half of the desk's height at the size it is shown at, not at its creation's.
+    m_yearChartView->setFixedHeight(height() / 2);
+}
+
 void TfrmOperatorDesk::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (event->spontaneous())
+    // Built once: bringing the desk forward again shows what the timer or the user's
+    // refresh last read, without running the statements (and their failure boxes) again.
+    if (m_built)
         return;
-    guarded(this, [this] {
-        InitTaskList();
-        InitNoticeList();
-        InitSaleChart();
-    });
+    m_built = true;
+    guarded(this, [this] { refreshDesk(); });
+}
+
+void TfrmOperatorDesk::refreshDesk()
+{
+    InitTaskList();
+    InitNoticeList();
+    InitSaleChart();
 }
 
 void TfrmOperatorDesk::Timer1Timer()
@@ -274,8 +296,11 @@ void TfrmOperatorDesk::InitNoticeList()
     m_noticeRows = OperatorDeskQueries::noticesOfDay(m_launcher.database(), m_launcher.login().userId,
                                                      QDate::currentDate());
     m_messages->removeRows(0, m_messages->rowCount());
-    for (const NoticeRow &row : std::as_const(m_noticeRows))
-        m_messages->appendRow({readOnlyItem(row.msg), readOnlyItem(row.fillUserName), readOnlyItem(row.dealstatus)});
+    for (const NoticeRow &row : std::as_const(m_noticeRows)) {
+        QStandardItem *title = readOnlyItem(row.msg);
+        title->setToolTip(row.msg); // the column cuts long titles
+        m_messages->appendRow({title, readOnlyItem(row.fillUserName), readOnlyItem(row.dealstatus)});
+    }
 }
 
 void TfrmOperatorDesk::InitSaleChart()
@@ -302,12 +327,7 @@ void TfrmOperatorDesk::InitSaleChart()
             set->append(value);
             maximum = std::max(maximum, value);
         }
-        connect(set, &QBarSet::hovered, set, [set](bool entered, int index) {
-            if (entered)
-                QToolTip::showText(QCursor::pos(), set->label() + QStringLiteral(": ") + ChartSeries::figureText(set->at(index)));
-            else
-                QToolTip::hideText();
-        });
+        ChartSeries::showFigureOnHover(set);
         series->append(set);
     }
     m_yearChart->addSeries(series);
@@ -318,7 +338,8 @@ void TfrmOperatorDesk::TV1CellDblClick(const QModelIndex &index)
 {
     if (!index.isValid() || index.row() >= m_noticeRows.size())
         return;
-    const NoticeRow &row = m_noticeRows.at(index.row());
+    // A copy: the refresh timer may read the list again while the confirmation is open.
+    const NoticeRow row = m_noticeRows.at(index.row());
     if (row.dealstatus.trimmed() != Pending)
         return;
     const QString column = m_messages->headerData(index.column(), Qt::Horizontal).toString();
@@ -327,9 +348,19 @@ void TfrmOperatorDesk::TV1CellDblClick(const QModelIndex &index)
             openModule(row.formName, row.moduleSubId);
     } else if (column == StatusColumn) {
         m_grid->setCurrentIndex(index);
-        if (askConfirmation() && DealMsg())
+        if (askConfirmation(row.msg) && selectMessage(row.id, index.column()) && DealMsg())
             InitNoticeList();
     }
+}
+
+bool TfrmOperatorDesk::selectMessage(qint64 id, int column)
+{
+    const auto found = std::find_if(m_noticeRows.cbegin(), m_noticeRows.cend(),
+                                    [id](const NoticeRow &notice) { return notice.id == id; });
+    if (found == m_noticeRows.cend())
+        return false;
+    m_grid->setCurrentIndex(m_messages->index(static_cast<int>(found - m_noticeRows.cbegin()), column));
+    return true;
 }
 
 bool TfrmOperatorDesk::DealMsg()
@@ -368,9 +399,10 @@ bool TfrmOperatorDesk::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-bool TfrmOperatorDesk::askConfirmation()
+bool TfrmOperatorDesk::askConfirmation(const QString &msg)
 {
     TfrmMsgQr dialog(m_launcher, this);
+    dialog.setMessageTitle(msg);
     return dialog.exec() == QDialog::Accepted;
 }
 

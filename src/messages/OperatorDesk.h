@@ -39,6 +39,8 @@ public:
     void InitTaskList();
     void InitNoticeList();
     void InitSaleChart();
+    // Tiles, messages and the yearly chart: at the first show and on the user's "刷新" (F5).
+    void refreshDesk();
     void Timer1Timer();
     void TaskItemClick(TaskTile *tile);
     // Double-click on a message cell (and Enter on the grid's current cell).
@@ -68,6 +70,7 @@ signals:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -79,7 +82,9 @@ private:
     void showCountFailures();
     void openModule(const QString &formName, const QString &moduleSubId);
     // The confirmation dialog, modal; true when it ended with OK.
-    bool askConfirmation();
+    bool askConfirmation(const QString &msg);
+    // Puts the grid's cursor on the message with this id; false when the list no longer has it.
+    bool selectMessage(qint64 id, int column);
 
     ModuleLauncher &m_launcher;
     QWidget *m_leftHalf = nullptr;
@@ -97,4 +102,5 @@ private:
     QList<NoticeRow> m_noticeRows;
     int m_failuresToShow = 0;
     bool m_showingFailure = false;
+    bool m_built = false;
 };

@@ -65,9 +65,8 @@ void ReminderCheck::Timer2Timer()
         qCWarning(lcMessages).noquote() << "No reminder check:" << errorText(std::current_exception());
         return;
     }
-    bool pending = false;
     try {
-        pending = MessageQueries::hasPendingReminder(*db, m_launcher.login().userName, m_launcher.login().userId);
+        m_pending = MessageQueries::pendingReminders(*db, m_launcher.login().userName, m_launcher.login().userId);
     } catch (const DbError &error) {
         qCWarning(lcMessages).noquote() << "The reminder check failed:" << error.message();
         // The statement that met the lost connection has opened it again; the next check runs on it.
@@ -79,9 +78,10 @@ void ReminderCheck::Timer2Timer()
         closeNotification();
         return;
     }
-    if (pending) {
+    if (!m_pending.isEmpty()) {
         fImage = programFile(PendingPicture);
-        showNotification();
+        if (!m_dismissed.contains(m_pending))
+            showNotification();
     } else {
         fImage = programFile(ClearPicture);
         closeNotification();
@@ -92,8 +92,10 @@ void ReminderCheck::showNotification()
 {
     if (m_window)
         return;
+    m_dismissed.clear();
     m_window = new TfrmFromXf10(m_launcher, fImage, m_applicationWindow);
     m_window->fkeyNo = 1;
+    connect(m_window, &TfrmFromXf10::dismissed, this, [this] { m_dismissed = m_pending; });
     m_window->show();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QTimer>
 
@@ -12,7 +13,8 @@ class TfrmFromXf10;
 // The main window's reminder check (Timer2): every 30 s, once started after the login,
 // P_Chk_Tishi tells whether the user has a pending reminder; the notification window is
 // created when one is pending and there is none yet, and closed when none is pending or
-// the check fails. The main connection is left as it is: a lost connection is reopened by
+// the check fails. A window the user dismissed stays away for the session until a message
+// comes that was not pending then. The main connection is left as it is: a lost connection is reopened by
 // the statement that finds it lost and by the keep-alive, and a check that meets it ends
 // without touching the window.
 class ReminderCheck : public QObject
@@ -46,4 +48,6 @@ private:
     QWidget *m_applicationWindow;
     QTimer Timer2;
     QPointer<TfrmFromXf10> m_window;
+    QSet<QString> m_pending;   // the reminders of the last check
+    QSet<QString> m_dismissed; // those pending when the user dismissed the window
 };

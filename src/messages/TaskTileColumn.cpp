@@ -37,21 +37,28 @@ QLabel *tileLabel(QWidget *parent, const QString &text, int pointSize, const QCo
 TaskTile::TaskTile(const QString &moduleSubId, const QString &caption, const QPixmap &glyph, QWidget *parent)
     : QFrame(parent)
 {
-    setFixedSize(Width, Height);
+    // As wide as the column leaves beside its scroll bar; the module's name is what a user
+    // reads, the id stays small.
+    setFixedHeight(Height);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     setAttribute(Qt::WA_Hover);
     setAttribute(Qt::WA_StyledBackground);
     setCursor(Qt::PointingHandCursor);
+    setToolTip(caption);
     auto *glyphLabel = new QLabel(this);
     glyphLabel->setPixmap(glyph);
     glyphLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_subId = tileLabel(this, moduleSubId, font().pointSize(), palette().color(QPalette::WindowText), Qt::AlignLeft | Qt::AlignBottom);
+    glyphLabel->setFixedWidth(ImageSize + 4);
+    m_subId = tileLabel(this, moduleSubId, 8, QColor(160, 160, 164), Qt::AlignRight | Qt::AlignBottom);
     m_count = tileLabel(this, QString(), 12, Qt::red, Qt::AlignHCenter | Qt::AlignTop);
-    m_caption = tileLabel(this, caption, 9, QColor(160, 160, 164), Qt::AlignRight | Qt::AlignBottom);
+    m_caption = tileLabel(this, caption, 11, palette().color(QPalette::WindowText), Qt::AlignLeft | Qt::AlignBottom);
+    m_caption->setObjectName(QStringLiteral("tileCaption"));
     auto *layout = new QGridLayout(this);
+    layout->setContentsMargins(6, 4, 6, 4);
     layout->addWidget(glyphLabel, 0, 0, 2, 1);
-    layout->addWidget(m_count, 0, 1);
-    layout->addWidget(m_subId, 1, 1);
-    layout->addWidget(m_caption, 1, 2);
+    layout->addWidget(m_count, 0, 1, 1, 2);
+    layout->addWidget(m_caption, 1, 1);
+    layout->addWidget(m_subId, 1, 2);
     layout->setColumnStretch(1, 1);
     setCurrent(false);
 }

@@ -8,13 +8,13 @@
 class QLabel;
 class QVBoxLayout;
 
-// One task tile: sub-module id, count (red, top centre), caption (grey) and a glyph.
+// One task tile: a glyph, the count (red, top centre), the module's caption and its
+// sub-module id (small, grey). As wide as its column.
 class TaskTile : public QFrame
 {
     Q_OBJECT
 
 public:
-    static constexpr int Width = 335;
     static constexpr int Height = 85;
 
     TaskTile(const QString &moduleSubId, const QString &caption, const QPixmap &glyph, QWidget *parent);

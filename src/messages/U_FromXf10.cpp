@@ -10,6 +10,7 @@
 #include "platform/ProgramFolder.h"
 #include "shell/ModuleLauncher.h"
 
+#include <QAction>
 #include <QBitmap>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -54,6 +55,12 @@ void TfrmFromXf10::FormCreate()
     setBackgroundRole(QPalette::Button);
     resize(PlainSize);
 
+    auto *close = new QAction(QStringLiteral("关闭提醒"), this);
+    close->setObjectName(QStringLiteral("dismissReminder"));
+    connect(close, &QAction::triggered, this, &TfrmFromXf10::dismiss);
+    addAction(close);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+
     m_timeCount = 0;
     ShowImage(m_picturePath, 0);
     tmr1.setObjectName(QStringLiteral("tmr1"));
@@ -92,6 +99,27 @@ void TfrmFromXf10::paintEvent(QPaintEvent *)
     }
     painter.setOpacity(m_Blend.constantAlpha / 255.0);
     painter.drawImage(0, 0, picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF mark = closeMark();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0, 0, 0, 90));
+    painter.drawEllipse(mark);
+    painter.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap));
+    const QRectF cross = mark.adjusted(5, 5, -5, -5);
+    painter.drawLine(cross.topLeft(), cross.bottomRight());
+    painter.drawLine(cross.topRight(), cross.bottomLeft());
+}
+
+QRect TfrmFromXf10::closeMark() const
+{
+    // Inside the pictures' rounded corner, so that the shape of the window keeps it.
+    return {width() - 40, 10, 16, 16};
+}
+
+void TfrmFromXf10::dismiss()
+{
+    emit dismissed();
+    close();
 }
 
 void TfrmFromXf10::tmr1Timer()
@@ -117,7 +145,7 @@ void TfrmFromXf10::FormShow()
     TiShiParams &tiShi = tiShiParams();
     const QScreen *screen = QGuiApplication::primaryScreen();
     const QRect workArea = screen ? screen->availableGeometry() : QRect();
-    const QPoint place = NotificationPlacement::place({tiShi.windowLeft, tiShi.windowTop}, workArea);
+    const QPoint place = NotificationPlacement::place({tiShi.windowLeft, tiShi.windowTop}, workArea, size());
     tiShi.windowLeft = place.x();
     tiShi.windowTop = place.y();
     move(place);
@@ -145,6 +173,10 @@ void TfrmFromXf10::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton)
         return;
+    if (closeMark().contains(event->position().toPoint())) {
+        dismiss();
+        return;
+    }
     // The window system moves the window with the mouse until the button is released;
     // without a window manager that can, the window follows the mouse itself.
     if (windowHandle() && windowHandle()->startSystemMove())

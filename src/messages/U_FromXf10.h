@@ -15,7 +15,9 @@ class QSoundEffect;
 // with its own transparency (per pixel where the desktop composes windows, a mask of the
 // picture's alpha where it does not). It fades in over 100 steps of 20 ms, plays the
 // new-message sound, is dragged with the left button, opens the configured module on a
-// double-click and keeps its position in TiShi.INI. The reminder check creates and closes it.
+// double-click and keeps its position in TiShi.INI. The reminder check creates and closes it;
+// the user dismisses it for the session with its close mark (top right) or its context
+// menu item "关闭提醒".
 class TfrmFromXf10 : public QWidget
 {
     Q_OBJECT
@@ -61,6 +63,13 @@ public:
     // One fade step (the fade timer's handler).
     void tmr1Timer();
     void FormDblClick();
+    // The user's close: emits dismissed, then closes.
+    void dismiss();
+    // Where the close mark is drawn and clicked.
+    QRect closeMark() const;
+
+signals:
+    void dismissed();
 
 protected:
     void showEvent(QShowEvent *event) override;

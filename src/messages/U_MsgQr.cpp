@@ -3,6 +3,7 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -19,6 +20,11 @@ TfrmMsgQr::TfrmMsgQr(ModuleLauncher &, QWidget *parent)
     setFixedSize(ClientWidth, ClientHeight);
 
     auto *layout = new QVBoxLayout(this);
+    messageTitle = new QLabel(this);
+    messageTitle->setObjectName(QStringLiteral("messageTitle"));
+    messageTitle->setWordWrap(true);
+    messageTitle->setTextFormat(Qt::PlainText);
+    layout->addWidget(messageTitle);
     cxGroupBox1 = new QGroupBox(QStringLiteral("回复留言"), this);
     cxGroupBox1->setObjectName(QStringLiteral("cxGroupBox1"));
     auto *groupLayout = new QVBoxLayout(cxGroupBox1);
@@ -48,6 +54,13 @@ TfrmMsgQr::TfrmMsgQr(ModuleLauncher &, QWidget *parent)
         frame.moveCenter(screen->availableGeometry().center());
         move(frame.topLeft());
     }
+}
+
+void TfrmMsgQr::setMessageTitle(const QString &title)
+{
+    messageTitle->setText(QStringLiteral("确认消息：") + title);
+    // The window has no title text: the reply field tells a screen reader which message it answers.
+    cxMemo1->setAccessibleDescription(messageTitle->text());
 }
 
 void TfrmMsgQr::showEvent(QShowEvent *event)

@@ -4,6 +4,7 @@
 
 class ModuleLauncher;
 class QGroupBox;
+class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -19,6 +20,10 @@ public:
     static constexpr int ClientHeight = 254;
 
     explicit TfrmMsgQr(ModuleLauncher &launcher, QWidget *parent = nullptr);
+
+    // The title of the message being confirmed, shown above the reply.
+    void setMessageTitle(const QString &title);
+    QLabel *messageTitle = nullptr;
 
     QGroupBox *cxGroupBox1 = nullptr;
     QPlainTextEdit *cxMemo1 = nullptr;

@@ -11,11 +11,11 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
-#include <QCursor>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineSeries>
-#include <QToolTip>
+#include <QStyledItemDelegate>
+#include <QBarSeries>
+#include <QBarSet>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -25,20 +25,6 @@ namespace {
 constexpr int HeaderHeight = 37;
 constexpr int SelectorWidth = 161;
 constexpr int InitialPeriod = 2; // "本月"
-
-// Shows the figure of the data point nearest to where the mouse is on the line.
-void showFigureOnHover(QLineSeries *series)
-{
-    QObject::connect(series, &QLineSeries::hovered, series, [series](const QPointF &point, bool entered) {
-        if (!entered || series->count() == 0) {
-            QToolTip::hideText();
-            return;
-        }
-        const int index = std::clamp(qRound(point.x()), 0, static_cast<int>(series->count()) - 1);
-        QToolTip::showText(QCursor::pos(), series->name() + QStringLiteral(": ")
-                                               + ChartSeries::figureText(series->at(index).y()));
-    });
-}
 
 } // namespace
 
@@ -53,6 +39,9 @@ TframeChart::TframeChart(ModuleLauncher &launcher, QWidget *parent)
     Com_timetype = new QComboBox(header);
     Com_timetype->setEditable(false);
     Com_timetype->setFixedWidth(SelectorWidth);
+    // The style sheet's combo boxes draw their list through the menu delegate, which leaves
+    // the current period blank; the item delegate highlights it.
+    Com_timetype->setItemDelegate(new QStyledItemDelegate(Com_timetype));
     Com_timetype->addItems({QStringLiteral("今日"), QStringLiteral("本周"), QStringLiteral("本月"),
                             QStringLiteral("本年"), QStringLiteral("上一年")});
     Com_timetype->setCurrentIndex(InitialPeriod);
@@ -93,18 +82,21 @@ void TframeChart::createChart(const QString &chartId)
     auto *categories = new QBarCategoryAxis;
     for (const QVariantList &row : data.rows)
         categories->append(xColumn >= 0 ? row.at(xColumn).toString() : QString());
+    // The categories are salesmen, not a sequence: one bar set per figure column, side by
+    // side, rather than lines drawn from one salesman to the next.
+    auto *series = new QBarSeries;
     double maximum = 0;
     for (const QString &column : ChartSeries::seriesColumns(data.columns)) {
         const qsizetype at = data.columns.indexOf(column);
-        auto *series = new QLineSeries;
-        series->setName(column);
-        for (qsizetype i = 0; i < data.rows.size(); ++i) {
-            const double value = data.rows.at(i).at(at).toDouble();
-            series->append(static_cast<double>(i), value);
+        auto *set = new QBarSet(column);
+        for (const QVariantList &row : data.rows) {
+            const double value = row.at(at).toDouble();
+            set->append(value);
             maximum = std::max(maximum, value);
         }
-        showFigureOnHover(series);
-        m_chart->addSeries(series);
+        ChartSeries::showFigureOnHover(set);
+        series->append(set);
     }
+    m_chart->addSeries(series);
     ChartSeries::attachAxes(m_chart, categories, maximum);
 }

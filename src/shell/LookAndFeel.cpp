@@ -58,6 +58,7 @@ void ApplyLookAndFeel(QApplication &app)
 QString ShellStyleSheet()
 {
     const QString window = rgb(ShellColors::Window);
+    // No QComboBox::drop-down rule: styling it without ::down-arrow takes the arrow away.
     return QStringLiteral(
                "QMainWindow, QDialog, QStatusBar, QToolBar, QMenuBar { background-color: %1; }\n"
                "QStatusBar { border-top: 1px solid rgb(218, 222, 228); }\n"
@@ -69,7 +70,6 @@ QString ShellStyleSheet()
                "QLineEdit, QComboBox { background-color: white; border: 1px solid rgb(200, 205, 212);"
                " border-radius: 3px; padding: 2px 4px; }\n"
                "QLineEdit:focus, QComboBox:focus { border-color: rgb(0, 120, 215); }\n"
-               "QComboBox::drop-down { border: none; width: 20px; }\n"
                "QPushButton { background-color: white; border: 1px solid rgb(190, 196, 204);"
                " border-radius: 3px; padding: 4px 14px; }\n"
                "QPushButton:hover { background-color: rgb(235, 242, 252); border-color: rgb(0, 120, 215); }\n"

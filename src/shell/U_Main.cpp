@@ -129,6 +129,7 @@ void TfrmMain::setupLayout()
     m_mdiArea = new QMdiArea(m_splitter);
     m_mdiArea->setObjectName(QStringLiteral("mdiArea"));
     m_background = new MdiBackground(*m_mdiArea, this);
+    m_mdiArea->setAccessibleName(QStringLiteral("模块区"));
     m_splitter->addWidget(m_navPanel);
     m_splitter->addWidget(m_mdiArea);
     m_splitter->setStretchFactor(1, 1);
@@ -266,10 +267,10 @@ QWidget *TfrmMain::raiseDesk(const QString &key)
 
 void TfrmMain::addDesk(const QString &key, QWidget *desk)
 {
-    QMdiSubWindow *subWindow = m_mdiArea->addSubWindow(desk);
-    subWindow->setAttribute(Qt::WA_DeleteOnClose);
-    subWindow->showMaximized();
-    m_desks.insert(key, subWindow);
+    // Placed as a maximised module form: no frame, no title bar, maximised again whenever it
+    // comes to the front, so it is laid out for the whole area.
+    m_launcher->pluginHost().addMdiChild(desk, PV_MDI_MAXIMIZED);
+    m_desks.insert(key, qobject_cast<QMdiSubWindow *>(desk->parentWidget()));
 }
 
 void TfrmMain::selectFirstTabQuietly()

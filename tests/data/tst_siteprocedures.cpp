@@ -269,12 +269,15 @@ void tst_SiteProcedures::notices_data()
     const QStringList m3{"m3", "2024-05-15 23:59:59", "待处理", "01", "销售订单"};
     const QStringList m4{"m4", "2024-05-16 00:00:00", "待处理", "01", "采购订单"};
     for (const auto &[name, backend] : TestDatabase::backends()) {
-        QTest::addRow("%s the day's messages", name)
-            << backend << "P_SELECT_MyNoticeInfo" << "2024-05-15" << "2024-05-16" << "U1" << QList<QStringList>{m3, m2};
+        // The day's messages and every pending one, of any day: what the reminder counts.
+        QTest::addRow("%s the day's messages and the pending ones", name)
+            << backend << "P_SELECT_MyNoticeInfo" << "2024-05-15" << "2024-05-16" << "U1" << QList<QStringList>{m4, m3, m2, m1};
         QTest::addRow("%s the day's messages, id in other case", name)
-            << backend << "P_SELECT_MyNoticeInfo" << "2024-05-15" << "2024-05-16" << "u1" << QList<QStringList>{m3, m2};
-        QTest::addRow("%s a day without messages", name)
-            << backend << "P_SELECT_MyNoticeInfo" << "2024-05-17" << "2024-05-18" << "U1" << QList<QStringList>{};
+            << backend << "P_SELECT_MyNoticeInfo" << "2024-05-15" << "2024-05-16" << "u1" << QList<QStringList>{m4, m3, m2, m1};
+        QTest::addRow("%s a day without messages: the pending ones", name)
+            << backend << "P_SELECT_MyNoticeInfo" << "2024-05-17" << "2024-05-18" << "U1" << QList<QStringList>{m4, m3, m1};
+        QTest::addRow("%s a user without messages", name)
+            << backend << "P_SELECT_MyNoticeInfo" << "2024-05-15" << "2024-05-16" << "U3" << QList<QStringList>{};
         QTest::addRow("%s history of two days", name)
             << backend << "P_SELECT_MyNoticeList" << "2024-05-14" << "2024-05-16" << "U1" << QList<QStringList>{m3, m2, m1};
         QTest::addRow("%s history from midnight", name)

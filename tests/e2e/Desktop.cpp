@@ -146,6 +146,13 @@ void Desktop::key(const QString &keys) const
     run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys});
 }
 
+bool Desktop::screenshot(const QString &path) const
+{
+    int exitCode = -1;
+    run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path}, &exitCode);
+    return exitCode == 0;
+}
+
 void Desktop::click(const QPoint &screenPosition) const
 {
     run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(screenPosition.x()),

@@ -37,6 +37,8 @@ public:
     // xdotool key names, e.g. "Return", "Escape", "Down".
     void key(const QString &keys) const;
     void click(const QPoint &screenPosition) const;
+    // Saves the whole screen as a PNG file; false when it could not be taken.
+    bool screenshot(const QString &path) const;
     // Presses the left button at `from`, moves in steps to `to` and lets go there.
     void drag(const QPoint &from, const QPoint &to) const;
 

@@ -44,7 +44,10 @@ QString E2eSession::mainWindowWith(const QString &module)
     return QStringLiteral("^企业管理软件 - \\[") + module + QStringLiteral("\\]$");
 }
 
-E2eSession::E2eSession() = default;
+E2eSession::E2eSession(QSize screen)
+    : m_display(screen)
+{
+}
 
 E2eSession::~E2eSession() = default;
 

@@ -28,7 +28,8 @@ public:
     // The main window while the module's tab is the active one.
     static QString mainWindowWith(const QString &module);
 
-    E2eSession();
+    // screen: the size of the display's screen.
+    explicit E2eSession(QSize screen = {XvfbDisplay::Width, XvfbDisplay::Height});
     ~E2eSession();
     E2eSession(const E2eSession &) = delete;
     E2eSession &operator=(const E2eSession &) = delete;

@@ -4,7 +4,10 @@
 
 #include <QDeadlineTimer>
 
-XvfbDisplay::XvfbDisplay() = default;
+XvfbDisplay::XvfbDisplay(QSize screen)
+    : m_screen(screen)
+{
+}
 
 XvfbDisplay::~XvfbDisplay()
 {
@@ -16,7 +19,7 @@ bool XvfbDisplay::start()
     // -displayfd 1: the chosen display number arrives on standard output.
     m_process.start(QStringLiteral("Xvfb"),
                     {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                     QStringLiteral("%1x%2x24").arg(Width).arg(Height), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                     QStringLiteral("%1x%2x24").arg(m_screen.width()).arg(m_screen.height()), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
                      QStringLiteral("-noreset")});
     QByteArray output;
     const QDeadlineTimer deadline(10000);

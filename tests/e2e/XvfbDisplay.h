@@ -2,6 +2,7 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSize>
 #include <QString>
 
 // A virtual X display of its own for one test: Xvfb picks a free display number and
@@ -10,7 +11,8 @@
 class XvfbDisplay
 {
 public:
-    XvfbDisplay();
+    // The screen's size in pixels: Width x Height unless a test asks for another.
+    explicit XvfbDisplay(QSize screen = {Width, Height});
     ~XvfbDisplay();
     XvfbDisplay(const XvfbDisplay &) = delete;
     XvfbDisplay &operator=(const XvfbDisplay &) = delete;
@@ -18,6 +20,7 @@ public:
     static constexpr int Width = 1280;
     static constexpr int Height = 800;
 
+    QSize screen() const { return m_screen; }
     // False when Xvfb did not report its display within a few seconds.
     bool start();
     // ":N"
@@ -27,6 +30,7 @@ public:
     QString errorText();
 
 private:
+    QSize m_screen;
     QProcess m_process;
     QString m_name;
 };

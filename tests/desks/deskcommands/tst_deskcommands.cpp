@@ -151,6 +151,9 @@ void tst_DeskCommands::flowDeskOnceAndRaised()
     QMdiSubWindow *desk = site.mdiArea()->activeSubWindow();
     QVERIFY(desk && qobject_cast<TfrmFlowDeskMain *>(desk->widget()));
     QVERIFY(desk->isMaximized());
+    // Placed as a maximised module form: no frame or title bar, the whole module area.
+    QVERIFY(desk->windowFlags().testFlag(Qt::FramelessWindowHint));
+    QTRY_COMPARE(desk->widget()->size(), site.window->mdiArea()->viewport()->size());
 
     site.openModule(QStringLiteral("M01S01"));
     QTRY_COMPARE(site.subWindows(QStringLiteral("销售订单")), 1);

@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include <algorithm>
+
 namespace {
 
 const QString Business = QStringLiteral("业务");
@@ -109,6 +111,8 @@ void TestCommUseDesk::buttonsShowTheFavourites_data()
         QTest::addRow("%s width 1000", b) << backend << 1000 << 180;
         QTest::addRow("%s fifth rounded down", b) << backend << 1012 << 182; // 202.4
         QTest::addRow("%s fifth rounded up", b) << backend << 1013 << 183;   // 202.6
+        // The frame on a 1366-pixel screen: the pitch is below the buttons' 180, which narrow to it.
+        QTest::addRow("%s 1366 screen", b) << backend << 693 << 119;
     }
 }
 
@@ -130,7 +134,7 @@ void TestCommUseDesk::buttonsShowTheFavourites()
     QCOMPARE(visibleCaptions(frame), (QStringList{" 采购入库        ", " 库存查询明细      ", " 销售订单        "}));
     for (int column = 0; column < 3; ++column) {
         const FlatPictureButton *button = frame.moduleButton(column + 1);
-        QCOMPARE(button->geometry(), QRect(10 + pitch * column, 50, 180, 55));
+        QCOMPARE(button->geometry(), QRect(10 + pitch * column, 50, std::min(180, pitch), 55));
         QCOMPARE(button->property("tag").toInt(), 8);
         QCOMPARE(button->cursor().shape(), Qt::PointingHandCursor);
     }

@@ -484,8 +484,11 @@ void TestModuleListEditor::savesOrderAndCaptions()
     QVERIFY(model->setData(gridCell(*dialog, 0, QStringLiteral("自定义名称")), QStringLiteral("  我的订单 ")));
     QVERIFY(model->setData(gridCell(*dialog, 1, QStringLiteral("序号")), QString()));
     QVERIFY(!model->setData(gridCell(*dialog, 1, QStringLiteral("模块名称")), QStringLiteral("改名")));
+    QVERIFY(dialog->saveStatus()->text().isEmpty());
     QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
     QCOMPARE(messages.count(), 0);
+    // No box, but a sign beside the toolbar that the save went through.
+    QVERIFY2(dialog->saveStatus()->text().startsWith(QStringLiteral("已保存")), qPrintable(dialog->saveStatus()->text()));
     const QString suffix = editor == QLatin1String("reports") ? QString() : QStringLiteral(" 业务");
     QCOMPARE(stored(test.db(), editor), (QStringList{"CG 01 5 我的订单" + suffix, "XS 02 0 " + suffix}));
 }
@@ -531,8 +534,9 @@ void TestModuleListEditor::failedSaveWritesNothing()
     list.setValue(QStringLiteral("order_Idx"), secondOrder);
     list.setValue(QStringLiteral("custom_caption"), secondCaption);
     list.post();
-    QVERIFY(!dialog->SaveList());
+    QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
     QCOMPARE(messages.texts(), QStringList{"保存失败！"});
+    QVERIFY(dialog->saveStatus()->text().isEmpty());
     QCOMPARE(stored(test.db(), editor), before);
     QCOMPARE(list.recNo(), 2);
 }

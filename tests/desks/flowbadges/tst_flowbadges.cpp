@@ -21,17 +21,20 @@ struct LinkedModule
     const char *subId;
     const char *warSql;
     bool right;
+    bool throughRole = false; // the right comes through a role, not the user's own
 };
 
-// The modules the chart's buttons flow_bit_1 to flow_bit_5 link to, in that order: the
+// The modules the chart's buttons flow_bit_1 to flow_bit_6 link to, in that order: the
 // user's pending messages ("@user" replaced), no statement, a count of 0, a statement
-// without a "count" column, and a count of a module the user has no right on.
+// without a "count" column, a count of a module the user has no right on, and one of a
+// module the user has through a role only (the button's click asks for a direct right).
 const LinkedModule Linked[] = {
     {"S01", "select count(*) as count from sy_msg where toUserId = '@user' and dealstatus = '待处理'", true},
     {"S02", "", true},
     {"S03", "select count(*) as count from sy_msg where toUserId = 'nobody'", true},
     {"S04", "select count(*) as total from sy_msg", true},
     {"S05", "select count(*) as count from sy_msg", false},
+    {"S06", "select count(*) as count from sy_msg", true, true},
 };
 
 // A database with the linked modules, the user's messages (three pending, one handled, one
@@ -51,11 +54,15 @@ public:
                                 " Idx, IsValid, warSql) values ('M01', :s, :n, 'Demomods.dll', 1, 0, 1, 1, :w)"),
                  {{QStringLiteral("s"), subId}, {QStringLiteral("n"), QString(QStringLiteral("模块") + subId)},
                   {QStringLiteral("w"), QString::fromUtf8(module.warSql)}});
-            if (module.right)
+            if (module.right && module.throughRole)
+                exec(QStringLiteral("insert into sy_role_right (roleId, ModuleID, ModuleSubID) values ('R1', 'M01', :s)"),
+                     {{QStringLiteral("s"), subId}});
+            else if (module.right)
                 exec(QStringLiteral("insert into SY_Purview (UserID, ModuleID, ModuleSubID) values (:u, 'M01', :s)"),
                      {{QStringLiteral("u"), User}, {QStringLiteral("s"), subId}});
             addButton(QStringLiteral("fg001"), n++, QStringLiteral("M01") + subId);
         }
+        exec(QStringLiteral("insert into sy_user_role (UserId, roleId) values (:u, 'R1')"), {{QStringLiteral("u"), User}});
         addButton(QStringLiteral("fg002"), 1, QString());
         for (const QString &group : {QStringLiteral("fg001"), QStringLiteral("fg002")})
             addGroup(group, group, 1);
@@ -128,7 +135,8 @@ void tst_flowbadges::badgesOfTheLinkedModules()
     const QRect badge = FlowButtonBadges::badgeOf(counted)->geometry();
     QVERIFY2(counted->rect().contains(badge) && badge.right() > counted->width() - 10 && badge.top() < 10,
              "the badge is not at the button's top right corner");
-    for (int number = 2; number <= 5; ++number)
+    QVERIFY(site.launcher.moduleBySbId(QStringLiteral("M01S06")));
+    for (int number = 2; number <= 6; ++number)
         QVERIFY2(badgeText(*desk, number).isEmpty(), qPrintable(QStringLiteral("flow_bit_%1").arg(number)));
     // The failing statement is logged, never shown.
     QCOMPARE(boxes.count(), 0);

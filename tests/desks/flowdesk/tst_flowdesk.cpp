@@ -21,6 +21,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -250,6 +251,12 @@ void tst_flowdesk::groupBar()
     }
     if (groups > 19)
         QCOMPARE(bar->group(1)->item(0)->text(), QStringLiteral("流程20"));
+    // Every group is as high as its items: no group scrolls, the bar as a whole may.
+    for (int g = 0; g < bar->groupCount(); ++g) {
+        QListWidget *group = bar->group(g);
+        QCOMPARE(group->height(), group->count() * group->sizeHintForRow(group->count() - 1) + 2 * group->frameWidth());
+        QVERIFY(!group->verticalScrollBar()->isVisible());
+    }
 }
 
 void tst_flowdesk::groupPictures()
@@ -288,6 +295,13 @@ void tst_flowdesk::keyboardChoosesGroup()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
     QCOMPARE(desk->selectedGroupId(), QStringLiteral("fg019"));
     QCOMPARE(desk->groupBar()->selectedItem(), first->item(19));
+
+    // Tab into the second group only moves the focus there; Space chooses its first group.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), desk->groupBar()->group(1));
+    QCOMPARE(desk->selectedGroupId(), QStringLiteral("fg019"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(desk->selectedGroupId(), QStringLiteral("fg020"));
 }
 
 void tst_flowdesk::chartFollowsGroup()
@@ -510,8 +524,16 @@ void tst_flowdesk::reportStrip()
     QCOMPARE(shownReports(*desk), reports);
     const QWidget *strip = desk->canvas()->findChild<QWidget *>(QStringLiteral("bottomStrip"));
     QCOMPARE(strip->geometry(), QRect(0, desk->canvas()->height() - 120, desk->canvas()->width(), 120));
-    const int pitch = qRound((desk->canvas()->width() - 172) / 7.0) - 10;
-    QCOMPARE(button(*desk, QStringLiteral("BottomFlatSpeed1"))->geometry(), QRect(20, strip->y() + 20, 155, 40));
+    // At 1200 pixels the pitch is below the buttons' 155: they narrow to it, never overlap.
+    int pitch = qRound((desk->canvas()->width() - 172) / 7.0) - 10;
+    QVERIFY(pitch < 155);
+    QCOMPARE(button(*desk, QStringLiteral("BottomFlatSpeed1"))->geometry(), QRect(20, strip->y() + 20, pitch, 40));
+    QCOMPARE(button(*desk, QStringLiteral("BottomFlatSpeed2"))->geometry(), QRect(20 + pitch, strip->y() + 20, pitch, 40));
+
+    // The places follow the desk's size: wider, the buttons keep their 155 pixels.
+    desk->resize(1900, 900);
+    QTRY_COMPARE(strip->geometry(), QRect(0, desk->canvas()->height() - 120, desk->canvas()->width(), 120));
+    pitch = qRound((desk->canvas()->width() - 172) / 7.0) - 10;
     QCOMPARE(button(*desk, QStringLiteral("BottomFlatSpeed2"))->geometry(), QRect(20 + pitch, strip->y() + 20, 155, 40));
 
     choose(*desk, QStringLiteral("fg002"));
@@ -539,7 +561,13 @@ void tst_flowdesk::favouriteReports()
 
     QCOMPARE(shownReports(*desk), expected);
     QVERIFY(!button(*desk, QStringLiteral("BottomFlatSpeed15")));
-    QCOMPARE(button(*desk, QStringLiteral("BottomFlatSpeed8"))->y(), button(*desk, QStringLiteral("BottomFlatSpeed1"))->y() + 70);
+    // The second row lies inside the 120-pixel strip, 10 pixels above its bottom, below
+    // the first without touching it.
+    const QWidget *strip = desk->canvas()->findChild<QWidget *>(QStringLiteral("bottomStrip"));
+    const QRect first = button(*desk, QStringLiteral("BottomFlatSpeed1"))->geometry();
+    const QRect second = button(*desk, QStringLiteral("BottomFlatSpeed8"))->geometry();
+    QCOMPARE(second.bottom(), strip->geometry().bottom() - 10);
+    QVERIFY(second.top() > first.bottom());
 }
 
 void tst_flowdesk::reportOpensModule_data()
@@ -653,12 +681,17 @@ void tst_flowdesk::nonAdministratorOpensNoDesigner()
     auto desk = site.openDesk();
     choose(*desk, QStringLiteral("fg001"));
 
-    MessageRecorder messages;
-    QTest::mouseClick(desk->findChild<QPushButton *>(QStringLiteral("cxLabel_set")), Qt::LeftButton);
-    QTest::mouseClick(desk->findChild<QPushButton *>(QStringLiteral("rpt_set")), Qt::LeftButton);
-    QCOMPARE(messages.count(), 0);
+    // On a flow group both links would do nothing for this user: they are not shown.
+    auto *chartLink = desk->findChild<QPushButton *>(QStringLiteral("cxLabel_set"));
+    auto *reportLink = desk->findChild<QPushButton *>(QStringLiteral("rpt_set"));
+    QVERIFY(chartLink->isHidden());
+    QVERIFY(reportLink->isHidden());
     QVERIFY(!site.host->loader().lastResult(PluginHost::DesignerLibrary));
     QCOMPARE(shownReports(*desk).size(), 2);
+
+    choose(*desk, QStringLiteral("my00"));
+    QVERIFY(!chartLink->isHidden());
+    QVERIFY(!reportLink->isHidden());
 }
 
 void tst_flowdesk::linksOpenTheEditors_data()
@@ -755,9 +788,10 @@ void tst_flowdesk::tabWalksCanvasThenReports()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         walked.append(QApplication::focusWidget()->objectName());
     }
+    // The links, hidden from this user on a flow group, are left out: back to the group bar.
     QCOMPARE(walked, (QStringList{QStringLiteral("flow_bit_3"), QStringLiteral("flow_bit_1"),
                                   QStringLiteral("BottomFlatSpeed1"), QStringLiteral("BottomFlatSpeed2"),
-                                  QStringLiteral("cxLabel_set")}));
+                                  QStringLiteral("groupBarGroup1")}));
     // Enter presses the focused button.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);

@@ -5,12 +5,15 @@
 
 #include "messages/MemGridView.h"
 #include "messages/MessageCommands.h"
+#include "messages/OperatorDesk.h"
 #include "messages/U_UserF.h"
 #include "messages/U_purviewF.h"
 #include "shell/U_Main.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -46,6 +49,7 @@ private slots:
     void onlyTheAdministratorSeesThem();
     void commandOpensItsDialogModally_data();
     void commandOpensItsDialogModally();
+    void operatorDeskFillsTheModuleArea();
 };
 
 void tst_AssignmentCommands::onlyTheAdministratorSeesThem_data()
@@ -121,6 +125,27 @@ void tst_AssignmentCommands::commandOpensItsDialogModally()
     // Freed when closed.
     QVERIFY(site.window.findChildren<AssignmentDialog *>().isEmpty());
     QCOMPARE(site.messages.count(), 0);
+}
+
+// "我的桌面" opens the desk as a maximised module form: no frame or title bar, the whole
+// module area; a second call brings the same desk forward.
+void tst_AssignmentCommands::operatorDeskFillsTheModuleArea()
+{
+    Site site;
+    QVERIFY(site.window.ConnectDatabase());
+    site.window.LoginSucceeded(QStringLiteral("U01"), QStringLiteral("某人"));
+    site.window.resize(1200, 800);
+    site.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&site.window));
+
+    TfrmOperatorDesk *desk = largbt_mydeskClick(site.window);
+    auto *subWindow = qobject_cast<QMdiSubWindow *>(desk->parentWidget());
+    QVERIFY(subWindow);
+    QVERIFY(subWindow->windowFlags().testFlag(Qt::FramelessWindowHint));
+    QVERIFY(subWindow->isMaximized());
+    QTRY_COMPARE(desk->size(), site.window.mdiArea()->viewport()->size());
+    QCOMPARE(largbt_mydeskClick(site.window), desk);
+    QCOMPARE(site.window.mdiArea()->subWindowList().size(), 1);
 }
 
 QTEST_MAIN(tst_AssignmentCommands)

@@ -12,6 +12,7 @@
 #include "messages/U_FromXf10.h"
 #include "platform/ProfileFile.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QBuffer>
 #include <QPainter>
@@ -92,6 +93,8 @@ private slots:
     void doubleClick();
     void reminderCheck_data() { TestDatabase::addBackendColumn(); }
     void reminderCheck();
+    void dismissedUntilANewReminder_data();
+    void dismissedUntilANewReminder();
     void failingCheckClosesWindow_data() { TestDatabase::addBackendColumn(); }
     void failingCheckClosesWindow();
     void reminderSetting_data();
@@ -101,27 +104,39 @@ private slots:
 void TestNotification::placement_data()
 {
     QTest::addColumn<QRect>("workArea");
+    QTest::addColumn<QSize>("window");
     QTest::addColumn<QPoint>("saved");
     QTest::addColumn<QPoint>("expected");
     const QRect area(0, 0, 1280, 760);
-    QTest::newRow("no saved position") << area << QPoint(0, 0) << QPoint(1080, 560);
-    QTest::newRow("saved inside") << area << QPoint(300, 200) << QPoint(300, 200);
-    QTest::newRow("left within the last 50") << area << QPoint(1280 - 40, 200) << QPoint(1080, 200);
-    QTest::newRow("left exactly W-50") << area << QPoint(1280 - 50, 200) << QPoint(1230, 200);
-    QTest::newRow("top within the last 50") << area << QPoint(300, 760 - 49) << QPoint(300, 560);
-    QTest::newRow("top exactly H-50") << area << QPoint(300, 760 - 50) << QPoint(300, 710);
-    QTest::newRow("negative") << area << QPoint(-30, -5) << QPoint(1080, 560);
-    QTest::newRow("one") << area << QPoint(1, 1) << QPoint(1, 1);
-    QTest::newRow("work area below a panel") << QRect(0, 30, 1280, 730) << QPoint(0, 0) << QPoint(1080, 560);
-    QTest::newRow("work area right of a panel") << QRect(64, 0, 1216, 760) << QPoint(1250, 0) << QPoint(1080, 560);
+    const QSize small(160, 120);
+    QTest::newRow("no saved position") << area << small << QPoint(0, 0) << QPoint(1080, 560);
+    QTest::newRow("saved inside") << area << small << QPoint(300, 200) << QPoint(300, 200);
+    QTest::newRow("left within the last 50") << area << small << QPoint(1280 - 40, 200) << QPoint(1080, 200);
+    QTest::newRow("top within the last 50") << area << small << QPoint(300, 760 - 49) << QPoint(300, 560);
+    QTest::newRow("negative") << area << small << QPoint(-30, -5) << QPoint(1080, 560);
+    QTest::newRow("one") << area << small << QPoint(1, 1) << QPoint(1, 1);
+    QTest::newRow("work area below a panel") << QRect(0, 30, 1280, 730) << small << QPoint(0, 0) << QPoint(1080, 560);
+    QTest::newRow("work area right of a panel") << QRect(64, 0, 1216, 760) << small << QPoint(1250, 0) << QPoint(1080, 560);
+    // A window larger than the default inset stands wholly inside, at the bottom right.
+    const QSize picture(240, 120);
+    QTest::newRow("240 wide, 1366x768") << QRect(0, 0, 1366, 768) << picture << QPoint(0, 0) << QPoint(1126, 568);
+    QTest::newRow("240 wide, 1920x1080") << QRect(0, 0, 1920, 1080) << picture << QPoint(0, 0) << QPoint(1680, 880);
+    QTest::newRow("plain box 288x185") << area << QSize(288, 185) << QPoint(0, 0) << QPoint(992, 560);
+    QTest::newRow("left exactly W-50, moved in") << area << picture << QPoint(1280 - 50, 200) << QPoint(1040, 200);
+    QTest::newRow("top exactly H-50, moved in") << area << picture << QPoint(300, 760 - 50) << QPoint(300, 640);
+    QTest::newRow("larger than the work area") << QRect(10, 20, 200, 100) << picture << QPoint(0, 0) << QPoint(10, 20);
 }
 
 void TestNotification::placement()
 {
     QFETCH(QRect, workArea);
+    QFETCH(QSize, window);
     QFETCH(QPoint, saved);
     QFETCH(QPoint, expected);
-    QCOMPARE(NotificationPlacement::place(saved, workArea), expected);
+    const QPoint place = NotificationPlacement::place(saved, workArea, window);
+    QCOMPARE(place, expected);
+    if (window.width() <= workArea.width() && window.height() <= workArea.height())
+        QVERIFY(workArea.contains(QRect(place, window)));
 }
 
 void TestNotification::opacity_data()
@@ -352,6 +367,52 @@ void TestNotification::reminderCheck()
     // The checks left the working connection alone.
     QCOMPARE(db.openCount(), opens);
     QVERIFY(db.isOpen());
+}
+
+void TestNotification::dismissedUntilANewReminder_data()
+{
+    QTest::addColumn<DbBackend>("backend");
+    QTest::addColumn<bool>("byMark"); // the close mark, or the context menu's "关闭提醒"
+    for (const auto &[name, backend] : TestDatabase::backends()) {
+        QTest::addRow("%s close mark", name) << backend << true;
+        QTest::addRow("%s context menu", name) << backend << false;
+    }
+}
+
+// Dismissed by the user, the window stays away while the same reminders are pending and
+// comes back with a new one.
+void TestNotification::dismissedUntilANewReminder()
+{
+    QFETCH(DbBackend, backend);
+    QFETCH(bool, byMark);
+    TestDatabase test(backend);
+    Database &db = test.db();
+    TempProgramFolder folder;
+    writePictures(folder);
+    FakeLauncher launcher(&db);
+    launcher.loginContext.userId = QStringLiteral("LIXM");
+    addReminder(db, QStringLiteral("LIXM"));
+    ReminderCheck check(launcher, nullptr);
+    check.Timer2Timer();
+    QPointer<TfrmFromXf10> window = check.notificationWindow();
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowExposed(window.data()));
+
+    if (byMark) {
+        QTest::mouseClick(window.data(), Qt::LeftButton, {}, window->closeMark().center());
+    } else {
+        auto *dismiss = window->findChild<QAction *>(QStringLiteral("dismissReminder"));
+        QCOMPARE(dismiss->text(), QStringLiteral("关闭提醒"));
+        QVERIFY(window->actions().contains(dismiss));
+        dismiss->trigger();
+    }
+    QTRY_VERIFY(window.isNull());
+    check.Timer2Timer();
+    QVERIFY(!check.notificationWindow());
+
+    addReminder(db, QStringLiteral("LIXM"));
+    check.Timer2Timer();
+    QVERIFY(check.notificationWindow());
 }
 
 void TestNotification::failingCheckClosesWindow()

@@ -10,6 +10,7 @@
 #include "messages/U_MsgList.h"
 #include "messages/U_MsgQr.h"
 #include "messages/U_frameChart.h"
+#include "shell/LookAndFeel.h"
 #include "shell/ModuleCatalog.h"
 
 #include <QAction>
@@ -17,11 +18,17 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
+#include <QChartView>
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QDateTime>
 #include <QElapsedTimer>
-#include <QLineSeries>
+#include <QImage>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QStandardItemModel>
@@ -160,6 +167,8 @@ private slots:
     void settings();
     void tilesAndCounts_data() { TestDatabase::addBackendColumn(); }
     void tilesAndCounts();
+    void tilesFitTheColumn_data() { TestDatabase::addBackendColumn(); }
+    void tilesFitTheColumn();
     void twentyTilesInOrder_data() { TestDatabase::addBackendColumn(); }
     void twentyTilesInOrder();
     void failingStatements_data();
@@ -186,7 +195,36 @@ private slots:
     void keyboard();
     void charts_data() { TestDatabase::addBackendColumn(); }
     void charts();
+    void periodListUnderTheShellsLook();
 };
+
+// More tiles than the task area shows: beside the scroll bar every tile lies inside the
+// column, its module's name shown whole; the message titles carry their full text.
+void TestOperatorDesk::tilesFitTheColumn()
+{
+    QFETCH(DbBackend, backend);
+    DeskSite site(backend);
+    for (int idx = 4; idx <= 9; ++idx) {
+        const QString subId = QStringLiteral("0%1").arg(idx);
+        addModule(site.test.db(), subId, QStringLiteral("销售订单明细查询"), idx, QStringLiteral("select 3"));
+        grant(site.test.db(), QStringLiteral("u1"), subId);
+    }
+    std::unique_ptr<TfrmOperatorDesk> desk = site.shownDesk();
+    TaskTileColumn *column = desk->tileColumn();
+    QCOMPARE(column->tiles().size(), 9);
+    const QScrollArea *scroll = column->findChild<QScrollArea *>();
+    QTRY_VERIFY(scroll->verticalScrollBar()->isVisible());
+    for (TaskTile *tile : column->tiles()) {
+        const QRect inViewport(tile->mapTo(scroll->viewport(), QPoint(0, 0)), tile->size());
+        QVERIFY2(inViewport.right() < scroll->viewport()->width(), qPrintable(tile->firstText()));
+        const auto *caption = tile->findChild<QLabel *>(QStringLiteral("tileCaption"));
+        QCOMPARE(caption->text(), tile->thirdText());
+        QVERIFY(caption->width() >= caption->sizeHint().width());
+        QCOMPARE(tile->toolTip(), tile->thirdText());
+    }
+    for (int row = 0; row < desk->messageModel()->rowCount(); ++row)
+        QCOMPARE(desk->messageModel()->item(row, 0)->toolTip(), desk->notices().at(row).msg);
+}
 
 void TestOperatorDesk::settings_data()
 {
@@ -216,8 +254,13 @@ void TestOperatorDesk::settings()
     std::unique_ptr<TfrmOperatorDesk> desk = site.shownDesk();
     QCOMPARE(!desk->leftHalf()->isHidden(), taskHalf);
     QCOMPARE(!desk->rightHalf()->isHidden(), chartHalf);
+    if (taskHalf)
+        QCOMPARE(desk->leftHalf()->x(), 0);
+    // The yearly chart takes half of the desk's height as shown, not as created.
+    if (chartHalf)
+        QCOMPARE(desk->findChild<QChartView *>()->height(), desk->height() / 2);
     // The chart frame is loaded at creation only with the chart half shown.
-    QCOMPARE(desk->frameChart1()->chart()->series().size(), chartHalf ? 2 : 0);
+    QCOMPARE(desk->frameChart1()->chart()->series().size(), chartHalf ? 1 : 0);
     // Hidden or not, the show loads tiles and messages, and the timer runs.
     QCOMPARE(desk->tileColumn()->tiles().size(), 3);
     QCOMPARE(desk->messageModel()->rowCount(), 3);
@@ -232,7 +275,8 @@ void TestOperatorDesk::tilesAndCounts()
     QCOMPARE(site.tileTexts(*desk, 1), (QStringList{"03", "02", "01"})); // in the order of the statements' text
     QCOMPARE(site.tileTexts(*desk, 3), (QStringList{"报表", "客户资料", "销售订单"}));
     QCOMPARE(site.tileTexts(*desk, 2), (QStringList{"", "2", "2"}));
-    QCOMPARE(desk->tileColumn()->tiles().at(0)->size(), QSize(335, 85));
+    // As wide as the 340-pixel column leaves inside its 5-pixel margins.
+    QCOMPARE(desk->tileColumn()->tiles().at(0)->size(), QSize(330, 85));
     QCOMPARE(desk->messageModel()->rowCount(), 3);
     QCOMPARE(desk->messageModel()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("消息标题"));
     QCOMPARE(desk->messageGrid()->columnWidth(0), 210);
@@ -403,21 +447,31 @@ void TestOperatorDesk::tileClick()
     QCOMPARE(messages.count(), 0);
 }
 
-// In the shell the module a tile opens shows the desk again on its way up, which rebuilds
-// the tiles while the clicked one is still in its mouse handler.
+// In the shell the module a tile opens shows the desk again on its way up: the desk keeps
+// its tiles (it is built once). A refresh that comes while the clicked tile is still in its
+// mouse handler (the timer, while the module loads) frees that tile only afterwards.
 void TestOperatorDesk::tileClickShowsTheDeskAgain()
 {
     QFETCH(DbBackend, backend);
     DeskSite site(backend);
     std::unique_ptr<TfrmOperatorDesk> desk = site.shownDesk();
     TfrmOperatorDesk *shown = desk.get();
-    connect(desk->tileColumn(), &TaskTileColumn::tileActivated, shown, [shown] {
+    const QList<TaskTile *> built = desk->tileColumn()->tiles();
+    bool refresh = false;
+    connect(desk->tileColumn(), &TaskTileColumn::tileActivated, shown, [shown, &refresh] {
         shown->hide();
         shown->show();
+        if (refresh)
+            shown->refreshDesk();
     });
+    QTest::mouseClick(tileOf(*desk, QStringLiteral("03")), Qt::LeftButton);
+    QCOMPARE(site.launcher.launches.size(), 1);
+    QCOMPARE(desk->tileColumn()->tiles(), built);
+
+    refresh = true;
     QPointer<TaskTile> clicked = tileOf(*desk, QStringLiteral("03"));
     QTest::mouseClick(clicked, Qt::LeftButton);
-    QCOMPARE(site.launcher.launches.size(), 1);
+    QCOMPARE(site.launcher.launches.size(), 2);
     QCOMPARE(site.tileTexts(*desk, 1), (QStringList{"03", "02", "01"}));
     QVERIFY(!desk->tileColumn()->tiles().contains(clicked.data()));
     QTRY_VERIFY(clicked.isNull());
@@ -494,16 +548,28 @@ void TestOperatorDesk::confirmThroughDialog()
     DeskSite site(backend);
     std::unique_ptr<TfrmOperatorDesk> desk = site.shownDesk();
     bool dialogShown = false;
+    QString named;
     QTimer::singleShot(0, desk.get(), [&] {
         auto *dialog = qobject_cast<TfrmMsgQr *>(QApplication::activeModalWidget());
         dialogShown = dialog != nullptr;
-        if (dialog)
-            (confirm ? dialog->cxButton2 : dialog->cxButton1)->click();
+        if (!dialog)
+            return;
+        named = dialog->messageTitle->text();
+        // The refresh timer reads the list again while the dialog is open: a newer message
+        // moves the rows, and the one confirmed is still the one asked about.
+        addMessage(site.test.db(), 4, QStringLiteral("新的消息"), QStringLiteral("待处理"), QStringLiteral("01"));
+        DbQuery::execute(site.test.db(), QStringLiteral("update sy_msg set filltime = :t where id = 4"),
+                         {{QStringLiteral("t"), QDateTime::currentDateTime().addSecs(60)}});
+        desk->Timer1Timer();
+        (confirm ? dialog->cxButton2 : dialog->cxButton1)->click();
     });
     desk->TV1CellDblClick(desk->messageModel()->index(rowOf(*desk, QStringLiteral("请确认")), 2));
     QVERIFY(dialogShown);
+    QVERIFY2(named.contains(QStringLiteral("请确认")), qPrintable(named));
     const QString status = DbQuery::scalar(site.test.db(), QStringLiteral("select dealstatus from sy_msg where id = 3")).toString();
     QCOMPARE(status, confirm ? QStringLiteral("已处理") : QStringLiteral("待处理"));
+    QCOMPARE(DbQuery::scalar(site.test.db(), QStringLiteral("select dealstatus from sy_msg where id = 4")).toString(),
+             QStringLiteral("待处理"));
     QCOMPARE(desk->notices().at(rowOf(*desk, QStringLiteral("请确认"))).dealstatus, status);
 }
 
@@ -514,8 +580,10 @@ void TestOperatorDesk::history()
     DeskSite site(backend);
     std::unique_ptr<TfrmOperatorDesk> desk = site.shownDesk();
     const QList<QAction *> actions = desk->messageGrid()->actions();
-    QCOMPARE(actions.size(), 1);
+    QCOMPARE(actions.size(), 2);
     QCOMPARE(actions.at(0)->text(), QStringLiteral("历史消息"));
+    QCOMPARE(actions.at(1)->text(), QStringLiteral("刷新"));
+    QCOMPARE(actions.at(1)->shortcut(), QKeySequence(QKeySequence::Refresh));
     bool dialogShown = false;
     QTimer::singleShot(0, desk.get(), [&] {
         auto *dialog = qobject_cast<TfrmMsgList *>(QApplication::activeModalWidget());
@@ -572,7 +640,8 @@ void TestOperatorDesk::keyboard()
 }
 
 // The yearly chart: twelve months and its two fixed series. The chart frame: "本月" first,
-// one line per figure column of the result, rebuilt when the period changes.
+// one bar set per figure column of the result (its categories are salesmen), rebuilt when
+// the period changes.
 void TestOperatorDesk::charts()
 {
     QFETCH(DbBackend, backend);
@@ -599,19 +668,55 @@ void TestOperatorDesk::charts()
     TframeChart *frame = desk->frameChart1();
     QCOMPARE(frame->Com_timetype->count(), 5);
     QCOMPARE(frame->Com_timetype->currentText(), QStringLiteral("本月"));
-    const QList<QAbstractSeries *> lines = frame->chart()->series();
-    QCOMPARE(lines.size(), 2);
-    QCOMPARE(lines.at(0)->name(), QStringLiteral("订单数量"));
-    QCOMPARE(lines.at(1)->name(), QStringLiteral("排单数量"));
-    auto *ordered = qobject_cast<QLineSeries *>(lines.at(0));
+    QCOMPARE(frame->chart()->series().size(), 1);
+    auto *salesmen = qobject_cast<QBarSeries *>(frame->chart()->series().at(0));
+    QVERIFY(salesmen);
+    QCOMPARE(salesmen->count(), 2);
+    QCOMPARE(salesmen->barSets().at(0)->label(), QStringLiteral("订单数量"));
+    QCOMPARE(salesmen->barSets().at(1)->label(), QStringLiteral("排单数量"));
+    const QBarSet *ordered = salesmen->barSets().at(0);
     QCOMPARE(ordered->count(), 2);
-    QCOMPARE(ordered->at(0).y(), 1500.0);
-    QCOMPARE(ordered->at(1).y(), 700.0);
+    QCOMPARE(ordered->at(0), 1500.0);
+    QCOMPARE(ordered->at(1), 700.0);
 
     frame->Com_timetype->setCurrentText(QStringLiteral("上一年"));
-    ordered = qobject_cast<QLineSeries *>(frame->chart()->series().at(0));
-    QVERIFY(ordered);
-    QCOMPARE(ordered->at(0).y(), 0.0);
+    salesmen = qobject_cast<QBarSeries *>(frame->chart()->series().at(0));
+    QVERIFY(salesmen);
+    QCOMPARE(salesmen->barSets().at(0)->at(0), 0.0);
+}
+
+// Under the shell's style sheet the period selector shows its drop-down arrow, and its open
+// list highlights the current period.
+void TestOperatorDesk::periodListUnderTheShellsLook()
+{
+    ApplyLookAndFeel(*qApp);
+    FakeLauncher launcher;
+    TframeChart frame(launcher);
+    QComboBox *periods = frame.Com_timetype;
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+
+    QImage box(periods->size(), QImage::Format_ARGB32);
+    box.fill(Qt::white);
+    periods->render(&box);
+    int dark = 0;
+    for (int x = box.width() - 20; x < box.width(); ++x)
+        for (int y = 0; y < box.height(); ++y)
+            dark += qGray(box.pixel(x, y)) < 150 ? 1 : 0;
+    QVERIFY2(dark > 10, "no drop-down arrow");
+
+    periods->showPopup();
+    QAbstractItemView *list = periods->view();
+    QTRY_VERIFY(list->isVisible());
+    const QRect current = list->visualRect(list->currentIndex());
+    QImage shown(list->viewport()->size(), QImage::Format_ARGB32);
+    list->viewport()->render(&shown);
+    // Highlighted (the style draws the highlight with a slight gradient), not left blank.
+    const QColor drawn = shown.pixelColor(current.left() + 2, current.center().y());
+    const QColor highlight = qApp->palette().color(QPalette::Highlight);
+    QVERIFY2(qAbs(drawn.hue() - highlight.hue()) < 10 && drawn.saturation() > 150, qPrintable(drawn.name()));
+    periods->hidePopup();
+    qApp->setStyleSheet(QString());
 }
 
 QTEST_MAIN(TestOperatorDesk)
