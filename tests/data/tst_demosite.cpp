@@ -356,7 +356,8 @@ void tst_DemoSite::desksFindTheirRows()
                                             {QStringLiteral("@userId"), QStringLiteral("LIXM")}});
     QStringList statuses = ResultRows::column(notices, QStringLiteral("dealstatus"));
     statuses.sort();
-    QCOMPARE(statuses, QStringList({"已处理", "待处理", "待处理"}));
+    // The day's three and the message still pending from two days ago.
+    QCOMPARE(statuses, QStringList({"已处理", "待处理", "待处理", "待处理"}));
 
     const auto reminders = [&db](const char *user) {
         return call(db, QStringLiteral("P_Chk_Tishi"), {{QStringLiteral("@DName"), QString()}, {QStringLiteral("@DCode"), user}}).size();

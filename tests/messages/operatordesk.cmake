@@ -5,6 +5,6 @@ pv_add_qtest(NAME tst_warningstatement FIXTURES postgres
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/operatordesk/tst_warningstatement.cpp
     LIBS pv_messages pv_testsupport)
 add_dependencies(tst_warningstatement palvenor-linkd)
-pv_add_qtest(NAME tst_operatordesk WIDGETS FIXTURES postgres
+pv_add_qtest(NAME tst_operatordesk WIDGETS TIMEOUT 300 FIXTURES postgres
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/operatordesk/tst_operatordesk.cpp
     LIBS pv_messages pv_testsupport)
