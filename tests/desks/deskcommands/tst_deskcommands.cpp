@@ -153,7 +153,7 @@ void tst_DeskCommands::flowDeskOnceAndRaised()
     QVERIFY(desk->isMaximized());
     // Placed as a maximised module form: no frame or title bar, the whole module area.
     QVERIFY(desk->windowFlags().testFlag(Qt::FramelessWindowHint));
-    QTRY_COMPARE(desk->widget()->size(), site.window->mdiArea()->viewport()->size());
+    QTRY_COMPARE(desk->widget()->size(), site.mdiArea()->viewport()->size());
 
     site.openModule(QStringLiteral("M01S01"));
     QTRY_COMPARE(site.subWindows(QStringLiteral("销售订单")), 1);

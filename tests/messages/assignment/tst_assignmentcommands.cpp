@@ -138,14 +138,16 @@ void tst_AssignmentCommands::operatorDeskFillsTheModuleArea()
     site.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&site.window));
 
+    const auto *mdiArea = site.window.findChild<QMdiArea *>(QStringLiteral("mdiArea"));
+    QVERIFY(mdiArea);
     TfrmOperatorDesk *desk = largbt_mydeskClick(site.window);
     auto *subWindow = qobject_cast<QMdiSubWindow *>(desk->parentWidget());
     QVERIFY(subWindow);
     QVERIFY(subWindow->windowFlags().testFlag(Qt::FramelessWindowHint));
     QVERIFY(subWindow->isMaximized());
-    QTRY_COMPARE(desk->size(), site.window.mdiArea()->viewport()->size());
+    QTRY_COMPARE(desk->size(), mdiArea->viewport()->size());
     QCOMPARE(largbt_mydeskClick(site.window), desk);
-    QCOMPARE(site.window.mdiArea()->subWindowList().size(), 1);
+    QCOMPARE(mdiArea->subWindowList().size(), 1);
 }
 
 QTEST_MAIN(tst_AssignmentCommands)
