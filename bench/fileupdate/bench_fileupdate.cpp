@@ -2,7 +2,10 @@
 //  - the check of 10,000 up-to-date common files (phase 2 of the update dialog), per file,
 //    against one plain single-row query by key on the same table and connection;
 //  - writing 200 MB of files (temporary file, time, rename), against `cp` of the same bytes;
-//    and, for comparison, the whole update of those files from each database.
+//  - the whole update of those files from each database, each round on a fresh connection
+//    as at a login, alternating with a run of `cp` of the same files: the median of the
+//    rounds' speed ratios, with their spread and the part that reading the database takes;
+//  - the growth of the resident memory while one 200 MB file is brought up to date.
 // PostgreSQL: the server that scripts/bench starts at PV_BENCH_PG_PORT, with the account of
 // the test server; the databases are made as the tests make theirs.
 
@@ -11,6 +14,7 @@
 #include "TestDatabase.h"
 #include "data/Database.h"
 #include "data/DbQuery.h"
+#include "data/ModuleFileQueries.h"
 #include "data/Transaction.h"
 #include "app/ModuleFileUpdater.h"
 #include "widgets/U_FileUpdateProcess.h"
@@ -18,12 +22,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <malloc.h>
 #include <functional>
 
 namespace {
@@ -32,8 +38,12 @@ constexpr int checkedFiles = 10000;
 constexpr int writtenFiles = 100;
 constexpr qsizetype writtenFileSize = 2000000;
 constexpr int rounds = 3;
+constexpr int updateRounds = 5;
 constexpr double checkTarget = 3.0;
 constexpr double writeTarget = 0.5;
+constexpr double updateTarget = 0.3;
+constexpr qsizetype largeFileSize = 200 * 1000 * 1000;
+constexpr double memoryTargetMb = 64;
 
 const QDateTime edited(QDate(2024, 3, 4), QTime(10, 20, 30));
 
@@ -128,11 +138,11 @@ double runCp(const QString &from, const QString &to)
     });
 }
 
-QList<QByteArray> randomContents()
+QList<QByteArray> randomContents(int count, qsizetype size)
 {
     QList<QByteArray> contents;
-    for (int i = 0; i < writtenFiles; ++i) {
-        QByteArray bytes(writtenFileSize, Qt::Uninitialized);
+    for (int i = 0; i < count; ++i) {
+        QByteArray bytes(size, Qt::Uninitialized);
         QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
         contents << bytes;
     }
@@ -178,23 +188,102 @@ void benchWrite(const QList<QByteArray> &contents, const CopyBaseline &copy)
                 copy.ms / write, writeTarget);
 }
 
-// The whole update of the same files from the database, for comparison.
-void benchUpdate(DbBackend backend, const QList<QByteArray> &contents, const CopyBaseline &copy)
+// The whole update of the same files from each database against cp, round by round.
+void benchUpdate(const QList<QByteArray> &contents, const CopyBaseline &copy)
+{
+    struct Backend
+    {
+        DbBackend backend;
+        std::unique_ptr<TestDatabase> test;
+        QList<double> ratios;
+        QList<double> updateMs;
+        QList<double> readMs;
+    };
+    QList<Backend *> backends;
+    Backend sqlite{DbBackend::Sqlite, std::make_unique<TestDatabase>(DbBackend::Sqlite), {}, {}, {}};
+    Backend postgres{DbBackend::Postgres, std::make_unique<TestDatabase>(DbBackend::Postgres), {}, {}, {}};
+    backends << &sqlite << &postgres;
+    for (Backend *backend : backends)
+        addCommonFiles(backend->test->db(), writtenFiles, [&contents](int i) { return contents.at(i); });
+    for (int round = 0; round < updateRounds; ++round) {
+        const QTemporaryDir cpTarget;
+        const double cpMs = runCp(copy.source.path(), cpTarget.path());
+        for (Backend *backend : backends) {
+            // A fresh connection, as at a login: nothing of an earlier round is cached in it.
+            const std::unique_ptr<Database> db = backend->test->openConnection(QStringLiteral("round%1").arg(round));
+            TempProgramFolder folder;
+            backend->updateMs << runCommonFiles(*db);
+            if (QDir(folder.path()).entryList(QDir::Files).size() != writtenFiles)
+                qFatal("the update did not write every file");
+            backend->ratios << cpMs / backend->updateMs.last();
+            backend->readMs << BenchTiming::timeMs([&db] {
+                for (int i = 0; i < writtenFiles; ++i)
+                    ModuleFileQueries::readContent(*db, fileName(i), [](QByteArrayView) {});
+            });
+        }
+    }
+    for (const Backend *backend : backends) {
+        const double update = BenchTiming::median(backend->updateMs);
+        const double ratio = BenchTiming::median(backend->ratios);
+        const auto [lowest, highest] = BenchTiming::range(backend->ratios);
+        std::printf("module-file update from %s, the same files: %.0f ms (%.0f MB/s), reading the database alone"
+                    " %.0f ms: speed ratio to cp %.2f, median of %d rounds, rounds %.2f to %.2f, load average %.1f"
+                    " (target >= %.1f: %s)\n",
+                    backendName(backend->backend), update, megabytes() / update * 1000,
+                    BenchTiming::median(backend->readMs), ratio, updateRounds, lowest, highest,
+                    BenchTiming::loadAverage(), updateTarget, ratio >= updateTarget ? "met" : "MISSED");
+    }
+}
+
+// Megabytes of a line of /proc/self/status ("VmRSS:", "VmHWM:").
+double statusMb(const QByteArray &key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        qFatal("cannot read /proc/self/status");
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').value(0).toDouble() / 1024;
+    }
+    qFatal("no %s in /proc/self/status", key.constData());
+}
+
+// The peak of the resident memory while one large file is brought up to date, above the
+// resident memory before. On PostgreSQL the file goes in in pieces: Qt's driver sends
+// bytes as escaped text, several times the size of the file.
+void benchMemory(DbBackend backend)
 {
     TestDatabase test(backend);
     Database &db = test.db();
-    addCommonFiles(db, writtenFiles, [&contents](int i) { return contents.at(i); });
-    QList<double> updateMs;
-    for (int round = 0; round < rounds; ++round) {
-        TempProgramFolder folder;
-        updateMs << runCommonFiles(db);
-        if (QDir(folder.path()).entryList(QDir::Files).size() != writtenFiles)
-            qFatal("the update did not write every file");
+    if (backend == DbBackend::Sqlite) {
+        addCommonFiles(db, 1, [](int) { return randomContents(1, largeFileSize).constFirst(); });
+    } else {
+        const QByteArray piece = randomContents(1, largeFileSize / 10).constFirst();
+        addCommonFiles(db, 1, [](int) { return QByteArray(""); });
+        for (int i = 0; i < 10; ++i) {
+            DbQuery::execute(db, QStringLiteral("update PV_FileUpdate set Files = Files || :piece"),
+                             {{QStringLiteral("piece"), piece}});
+        }
     }
-    const double update = BenchTiming::median(updateMs);
-    std::printf("module-file update from %s, the same files: %.0f ms (%.0f MB/s): speed ratio to cp %.2f"
-                " (reading the database included; no target)\n",
-                backendName(backend), update, megabytes() / update * 1000, copy.ms / update);
+    const std::unique_ptr<Database> fresh = test.openConnection(QStringLiteral("memory"));
+    TempProgramFolder folder;
+    // Memory that earlier work freed goes back first, so that the update cannot hide its own
+    // growth in it.
+    malloc_trim(0);
+    // Writing 5 resets the peak (VmHWM) to the resident memory of now.
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    if (!clearRefs.open(QIODevice::WriteOnly) || clearRefs.write("5") != 1)
+        qFatal("cannot reset the peak of the resident memory");
+    clearRefs.close();
+    const double before = statusMb("VmRSS:");
+    runCommonFiles(*fresh);
+    const double growth = statusMb("VmHWM:") - before;
+    if (QFileInfo(folder.filePath(fileName(0))).size() != largeFileSize)
+        qFatal("the update did not write the large file");
+    std::printf("module-file update of one %.0f MB file from %s: resident memory grew by %.0f MB at its peak"
+                " (target <= %.0f MB: %s)\n",
+                largeFileSize / 1e6, backendName(backend), growth, memoryTargetMb,
+                growth <= memoryTargetMb ? "met" : "MISSED");
 }
 
 } // namespace
@@ -212,11 +301,12 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     for (DbBackend backend : {DbBackend::Sqlite, DbBackend::Postgres})
         benchCheck(backend);
-    const QList<QByteArray> contents = randomContents();
+    const QList<QByteArray> contents = randomContents(writtenFiles, writtenFileSize);
     CopyBaseline copy;
     measureCopy(copy, contents);
     benchWrite(contents, copy);
+    benchUpdate(contents, copy);
     for (DbBackend backend : {DbBackend::Sqlite, DbBackend::Postgres})
-        benchUpdate(backend, contents, copy);
+        benchMemory(backend);
     return 0;
 }

@@ -86,12 +86,12 @@ QString LargeValueReader::statement(const char *selected) const
 
 bool LargeValueReader::readSqlite(const QString &key, const Take &take)
 {
-    // length() of a blob is read from its header: the value itself stays on its pages.
-    const QByteArray selected = QByteArrayLiteral("rowid, length(") + m_column.valueColumn + ')';
+    // typeof() is read from the record header: the value itself stays on its pages.
+    const QByteArray selected = QByteArrayLiteral("rowid, typeof(") + m_column.valueColumn + ')';
     QSqlQuery row = DbQuery::run(m_db, statement(selected.constData()), {{QStringLiteral("key"), key}}, m_timeoutSeconds);
     if (!row.next())
         return false;
-    if (row.value(1).toLongLong() > 0) {
+    if (row.value(1).toString() != QLatin1StringView("null")) {
         SqliteHandle::readBlob(m_db.sqlDatabase(), m_column.table, m_column.valueColumn, row.value(0).toLongLong(),
                                PieceBytes, take);
     }

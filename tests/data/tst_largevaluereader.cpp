@@ -74,6 +74,8 @@ void tst_LargeValueReader::valueArrivesWholeInBoundedPieces_data()
         QTest::addRow("%s null", name) << backend << QVariant(QMetaType::fromType<QByteArray>()) << QList<qsizetype>{};
         QTest::addRow("%s empty", name) << backend << QVariant(QByteArray("")) << QList<qsizetype>{};
         QTest::addRow("%s small", name) << backend << QVariant(content(1000)) << QList<qsizetype>{1000};
+        // A site may have stored a file as text: its bytes still arrive.
+        QTest::addRow("%s text", name) << backend << QVariant(QStringLiteral("plain text")) << QList<qsizetype>{10};
         QTest::addRow("%s one piece exactly", name) << backend << QVariant(content(Piece)) << QList<qsizetype>{Piece};
         QTest::addRow("%s two pieces and a byte", name)
             << backend << QVariant(content(2 * Piece + 1)) << QList<qsizetype>{Piece, Piece, 1};

@@ -1,6 +1,7 @@
 #include "data/Database.h"
 #include "data/DbError.h"
 #include "data/DbQuery.h"
+#include "data/LargeValueReader.h"
 #include "data/SqlDialect.h"
 
 #include <QDateTime>
@@ -21,6 +22,7 @@ private slots:
     void minuteDiff();
     void fragments();
     void valuesRoundTrip();
+    void largeValueInPieces();
     void statementTimeout();
 
 private:
@@ -97,6 +99,33 @@ void tst_SqlServer::valuesRoundTrip()
     QSqlQuery top = DbQuery::run(*m_db, m_db->dialect().firstRows(1, QStringLiteral("select name from #pv order by name")));
     QVERIFY(top.next());
     QVERIFY(!top.next());
+}
+
+// A value of several pieces arrives whole through the driver's piecewise SQLGetData.
+void tst_SqlServer::largeValueInPieces()
+{
+    DbQuery::execute(*m_db, QStringLiteral("create table #pieces (name nvarchar(50) primary key, bytes varbinary(max))"));
+    QByteArray stored(2 * LargeValueReader::PieceBytes + 1, Qt::Uninitialized);
+    for (qsizetype i = 0; i < stored.size(); ++i)
+        stored[i] = char(i % 251);
+    DbQuery::execute(*m_db, QStringLiteral("insert into #pieces values (:n, :b), (:m, null)"),
+                     {{QStringLiteral("n"), QStringLiteral("big.so")}, {QStringLiteral("b"), stored},
+                      {QStringLiteral("m"), QStringLiteral("null.so")}});
+    LargeValueReader reader(*m_db, {"#pieces", "bytes", "name"}, 30);
+    QByteArray received;
+    QList<qsizetype> pieces;
+    const auto take = [&received, &pieces](QByteArrayView piece) {
+        received.append(piece);
+        pieces << piece.size();
+    };
+
+    QVERIFY(reader.read(QStringLiteral("big.so"), take));
+    QCOMPARE(pieces, (QList<qsizetype>{LargeValueReader::PieceBytes, LargeValueReader::PieceBytes, 1}));
+    QVERIFY(received == stored);
+    pieces.clear();
+    QVERIFY(reader.read(QStringLiteral("null.so"), take));
+    QVERIFY(pieces.isEmpty());
+    QVERIFY(!reader.read(QStringLiteral("missing.so"), take));
 }
 
 // The ODBC query time-out stops a statement that runs longer; the connection stays usable.
