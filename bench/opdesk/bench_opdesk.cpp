@@ -34,7 +34,7 @@ const QString User = QStringLiteral("BENCH");
 const QString SlowStatement = QStringLiteral("select count(*) as count from (select pg_sleep(0.2)) s");
 
 // The launch seam as the desk needs it here: the database and the login; nothing is launched.
-class BenchLauncher : public ModuleLauncher
+class BenchLauncher final : public ModuleLauncher
 {
 public:
     explicit BenchLauncher(Database &db)

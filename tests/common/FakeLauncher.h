@@ -13,7 +13,7 @@
 // catalogue, a login of the test's choosing, and a record of every launch and every tab
 // the window asked for, in order. The seam's own look-ups, OpenModule, CloseModule and
 // HasModuleRight run as in the shell, on these.
-class FakeLauncher : public ModuleLauncher
+class FakeLauncher final : public ModuleLauncher
 {
 public:
     struct Launch

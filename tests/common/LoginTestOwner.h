@@ -5,7 +5,7 @@
 #include <QString>
 
 // The main window's side of the login dialogs, recorded for the tests.
-class LoginTestOwner : public LoginOwner
+class LoginTestOwner final : public LoginOwner
 {
 public:
     explicit LoginTestOwner(Database &db)

@@ -10,7 +10,7 @@
 // The desks' host as a widget test hands it to a desk: the test's launch seam, and the
 // flow designer launched through a real plug-in host for the seam's login. A desk under
 // test has no main window: it is not placed, nor does it add commands.
-class PluginDeskHost : public DeskHost
+class PluginDeskHost final : public DeskHost
 {
 public:
     PluginDeskHost(ModuleLauncher &launcher, PluginHost &host)

@@ -70,9 +70,22 @@
  */
 #define PV_SDK_VERSION_MAJOR 1
 #define PV_SDK_VERSION_MINOR 3
-#define PV_MAKE_VERSION(major, minor) ((((uint32_t)(major)) << 16) | ((uint32_t)(minor) & 0xFFFFu))
-#define PV_VERSION_MAJOR(version) (((uint32_t)(version)) >> 16)
-#define PV_VERSION_MINOR(version) (((uint32_t)(version)) & 0xFFFFu)
+
+/* The casts of the macros below: C++ casts in C++, so that a plug-in built with
+ * -Wold-style-cast compiles the header without a warning. */
+#ifdef __cplusplus
+#define PV_TO_U32(value) static_cast<uint32_t>(value)
+#define PV_TO_SIZE(value) static_cast<size_t>(value)
+#define PV_BYTES_OF(pointer) reinterpret_cast<const char *>(pointer)
+#else
+#define PV_TO_U32(value) ((uint32_t)(value))
+#define PV_TO_SIZE(value) ((size_t)(value))
+#define PV_BYTES_OF(pointer) ((const char *)(pointer))
+#endif
+
+#define PV_MAKE_VERSION(major, minor) ((PV_TO_U32(major) << 16) | (PV_TO_U32(minor) & 0xFFFFu))
+#define PV_VERSION_MAJOR(version) (PV_TO_U32(version) >> 16)
+#define PV_VERSION_MINOR(version) (PV_TO_U32(version) & 0xFFFFu)
 #define PV_SDK_VERSION PV_MAKE_VERSION(PV_SDK_VERSION_MAJOR, PV_SDK_VERSION_MINOR)
 
 /* Names of the exports the host looks up; only GetDllForm is required. */
@@ -171,7 +184,8 @@ typedef struct PvHostInterface
 
     /* Writes the password hash text of `password` (as the login stores it in
      * SY_User.PassWord) into buffer, zero-terminated, when it fits into `capacity`
-     * char16_t. Returns the length of the text without the terminator. */
+     * char16_t. Returns the length of the text without the terminator, or -1 when
+     * password (or host) is null; then nothing is written. */
     int32_t (*passwordHashText)(PvHost *host, const char16_t *password, char16_t *buffer, int32_t capacity);
 
     /* Shows a modal message box through the shell's message boxes, so that it looks and is
@@ -184,7 +198,7 @@ typedef struct PvHostInterface
  * The offset is taken from the struct the plug-in holds, whichever header declared it. */
 #define PV_HOST_HAS(iface, field)                                                          \
     ((iface) != NULL                                                                       \
-     && (iface)->size >= (size_t)((const char *)&(iface)->field - (const char *)(iface))   \
+     && (iface)->size >= PV_TO_SIZE(PV_BYTES_OF(&(iface)->field) - PV_BYTES_OF(iface))    \
                              + sizeof((iface)->field)                                      \
      && (iface)->field != NULL)
 

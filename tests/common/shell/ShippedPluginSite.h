@@ -20,7 +20,7 @@ class QMdiArea;
 class ShippedPluginSite
 {
     // A bare main window: the plug-ins' forms are what these tests look at, not tabs.
-    class NoTabs : public ShellLauncher::Window
+    class NoTabs final : public ShellLauncher::Window
     {
     public:
         void ChgForm(const QString &, const QString &) override {}

@@ -37,7 +37,7 @@
 
 namespace {
 
-class NoTabs : public ShellLauncher::Window
+class NoTabs final : public ShellLauncher::Window
 {
 public:
     void ChgForm(const QString &, const QString &) override {}

@@ -108,7 +108,7 @@ const LoginContext SiteLogin{QStringLiteral("u01"), QStringLiteral("张三"), fa
 
 // The main window's side of the launches: the tabs asked for and the launches that hid the
 // background picture.
-class RecordingWindow : public ShellLauncher::Window
+class RecordingWindow final : public ShellLauncher::Window
 {
 public:
     void ChgForm(const QString &mModuleId, const QString &mFormCaption) override
