@@ -72,6 +72,23 @@ void handleReminders(Database &db)
     DbQuery::execute(db, QStringLiteral("update sy_msg set dealstatus = '已处理'"));
 }
 
+// LIXM with one pending reminder and the notification window's pictures.
+struct PendingReminder
+{
+    explicit PendingReminder(DbBackend backend)
+        : test(backend)
+        , launcher(&test.db())
+    {
+        writePictures(folder);
+        launcher.loginContext.userId = QStringLiteral("LIXM");
+        addReminder(test.db(), QStringLiteral("LIXM"));
+    }
+
+    TestDatabase test;
+    TempProgramFolder folder;
+    FakeLauncher launcher;
+};
+
 } // namespace
 
 class TestNotification : public QObject
@@ -385,14 +402,9 @@ void TestNotification::dismissedUntilANewReminder()
 {
     QFETCH(DbBackend, backend);
     QFETCH(bool, byMark);
-    TestDatabase test(backend);
-    Database &db = test.db();
-    TempProgramFolder folder;
-    writePictures(folder);
-    FakeLauncher launcher(&db);
-    launcher.loginContext.userId = QStringLiteral("LIXM");
-    addReminder(db, QStringLiteral("LIXM"));
-    ReminderCheck check(launcher, nullptr);
+    PendingReminder site(backend);
+    Database &db = site.test.db();
+    ReminderCheck check(site.launcher, nullptr);
     check.Timer2Timer();
     QPointer<TfrmFromXf10> window = check.notificationWindow();
     QVERIFY(window);
@@ -418,14 +430,9 @@ void TestNotification::dismissedUntilANewReminder()
 void TestNotification::failingCheckClosesWindow()
 {
     QFETCH(DbBackend, backend);
-    TestDatabase test(backend);
-    Database &db = test.db();
-    TempProgramFolder folder;
-    writePictures(folder);
-    FakeLauncher launcher(&db);
-    launcher.loginContext.userId = QStringLiteral("LIXM");
-    addReminder(db, QStringLiteral("LIXM"));
-    ReminderCheck check(launcher, nullptr);
+    PendingReminder site(backend);
+    Database &db = site.test.db();
+    ReminderCheck check(site.launcher, nullptr);
     check.Timer2Timer();
     QPointer<TfrmFromXf10> window = check.notificationWindow();
     QVERIFY(window);
