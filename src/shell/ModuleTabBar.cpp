@@ -58,9 +58,17 @@ void ModuleTabBar::tabInserted(int index)
         setTabToolTip(index, tabText(index));
 }
 
+void ModuleTabBar::setCurrentShown(bool shown)
+{
+    if (m_currentShown == shown)
+        return;
+    m_currentShown = shown;
+    update();
+}
+
 bool ModuleTabBar::showsCloseMark(int index) const
 {
-    return index >= 0 && index == currentIndex() && tabText(index) != NoCloseCaption;
+    return m_currentShown && index >= 0 && index == currentIndex() && tabText(index) != NoCloseCaption;
 }
 
 QRect ModuleTabBar::closeMarkRect(int index) const
@@ -96,7 +104,7 @@ void ModuleTabBar::paintEvent(QPaintEvent *)
             continue;
         painter.fillRect(tab & visible, QColor(ShellColors::Window));
         const int baseline = tab.top() + metrics.ascent();
-        if (i == currentIndex()) {
+        if (m_currentShown && i == currentIndex()) {
             painter.fillRect(tab, QColor(ShellColors::ActiveTab));
             painter.setPen(QColor(ShellColors::ActiveTabBorder));
             painter.drawRect(tab.adjusted(0, 0, -1, -1));

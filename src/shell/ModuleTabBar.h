@@ -10,6 +10,9 @@
 // A long caption is drawn cut with "…" to at most MaxCaptionCharacters wide characters,
 // and the full caption is the tab's tool tip; tabText() keeps the full caption, which the
 // open-form registry and the module windows are matched on.
+//
+// While a window that owns no tab is in front (the operator desk), the current tab is drawn
+// like the others: the strip then marks no tab, as that desk selects none.
 class ModuleTabBar : public QTabBar
 {
     Q_OBJECT
@@ -32,6 +35,10 @@ public:
     // `index` shows no close mark.
     QRect closeMarkRect(int index) const;
 
+    // Whether the current tab is drawn as the active one (with its close mark).
+    bool isCurrentShown() const { return m_currentShown; }
+    void setCurrentShown(bool shown);
+
 protected:
     QSize tabSizeHint(int index) const override;
     QSize minimumTabSizeHint(int index) const override;
@@ -46,4 +53,5 @@ private:
     int maxCaptionWidth() const;
 
     bool m_closePressed = false;
+    bool m_currentShown = true;
 };

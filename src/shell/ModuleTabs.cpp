@@ -21,6 +21,8 @@ ModuleTabs::ModuleTabs(ModuleTabBar &tabBar, QMdiArea &mdiArea, ModuleLauncher &
     connect(&m_tabBar, &QTabBar::currentChanged, this, [this] { guarded(&m_tabBar, [&] { tabChanged(); }); });
     connect(&m_tabBar, &QTabBar::tabCloseRequested, this,
             [this](int index) { guarded(&m_tabBar, [&] { tabCloseRequested(index); }); });
+    connect(&m_tabBar, &QTabBar::tabBarClicked, this, [this](int index) { guarded(&m_tabBar, [&] { tabClicked(index); }); });
+    connect(&m_mdiArea, &QMdiArea::subWindowActivated, this, &ModuleTabs::subWindowActivated);
 }
 
 void ModuleTabs::ChgForm(const QString &mModuleId, const QString &mFormCaption)
@@ -35,6 +37,7 @@ void ModuleTabs::ChgForm(const QString &mModuleId, const QString &mFormCaption)
     const int index = m_tabBar.indexOfCaption(mFormCaption);
     if (!m_openForms.containsModule(mModuleId))
         m_openForms.append(mModuleId, mFormCaption);
+    m_tabBar.setCurrentShown(true);
     if (m_tabBar.currentIndex() != index)
         m_tabBar.setCurrentIndex(index);
     else if (fIsOpenForm)
@@ -43,6 +46,7 @@ void ModuleTabs::ChgForm(const QString &mModuleId, const QString &mFormCaption)
 
 void ModuleTabs::selectFirstQuietly()
 {
+    m_tabBar.setCurrentShown(true);
     if (m_tabBar.count() == 0 || m_tabBar.currentIndex() == 0)
         return;
     fIsOpenForm = true;
@@ -75,7 +79,8 @@ void ModuleTabs::tabChanged()
         fIsOpenForm = false;
         return;
     }
-    const QString caption = m_tabBar.tabText(m_tabBar.currentIndex());
+    m_tabBar.setCurrentShown(true);
+    const QString caption = currentCaption();
     if (caption.trimmed() == HomePageCaption) {
         m_openHomePage();
         return;
@@ -91,9 +96,30 @@ void ModuleTabs::tabChanged()
         m_launcher.OpenModule(*module);
 }
 
+void ModuleTabs::tabClicked(int index)
+{
+    // A click on another tab changes the current one; only the current tab left unmarked
+    // behind a desk needs its module brought in front here.
+    if (index >= 0 && index == m_tabBar.currentIndex() && !m_tabBar.isCurrentShown())
+        tabChanged();
+}
+
+void ModuleTabs::subWindowActivated(QMdiSubWindow *subWindow)
+{
+    // A module's window comes in front before its tab is added or chosen, which marks it
+    // again; a window without a tab of its caption leaves no tab marked.
+    if (subWindow)
+        m_tabBar.setCurrentShown(subWindow->windowTitle() == currentCaption());
+}
+
+QString ModuleTabs::currentCaption() const
+{
+    return m_tabBar.tabText(m_tabBar.currentIndex());
+}
+
 void ModuleTabs::recordActiveModule()
 {
-    const QString caption = m_tabBar.tabText(m_tabBar.currentIndex());
+    const QString caption = currentCaption();
     if (caption.trimmed() == HomePageCaption) {
         m_activeModule.set(HomePageLibrary, 1, HomePageCaption);
         return;

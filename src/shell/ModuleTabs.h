@@ -19,6 +19,9 @@ class QMdiSubWindow;
 // window is gone; closing the active tab launches the module's close command. The crash
 // trace names the module of the active tab.
 //
+// A window in front whose caption is not the current tab's (a desk) leaves the strip with no
+// tab marked; a click on the current tab then brings its module in front again.
+//
 // fIsOpenForm is set while the program itself adds or selects a tab: the tab change that
 // follows brings no module in front (the module is being opened, or a desk stays in front).
 class ModuleTabs : public QObject
@@ -44,6 +47,9 @@ public:
 
 private:
     void tabChanged();
+    void tabClicked(int index);
+    void subWindowActivated(QMdiSubWindow *subWindow);
+    QString currentCaption() const;
     // A crash after a module's GetDllForm returned is put down to the active tab's module.
     void recordActiveModule();
     void tabCloseRequested(int index);

@@ -113,6 +113,7 @@ private slots:
     void moduleSettingsForTheAdministrator();
     void tabShortcutsCycleTheModuleTabs();
     void homePageAndFilterShortcuts();
+    void windowWithoutTabMarksNoTab();
 };
 
 void tst_DeskCommands::commandsInTheDropDown_data()
@@ -168,6 +169,7 @@ void tst_DeskCommands::flowDeskOnceAndRaised()
     QTRY_VERIFY(deskWidget->groupBar()->isAncestorOf(QApplication::focusWidget()));
     // The first tab is selected, and the desk stays in front.
     QCOMPARE(site.tabs()->currentIndex(), 0);
+    QVERIFY(site.tabs()->isCurrentShown());
     QApplication::processEvents();
     QCOMPARE(site.mdiArea()->activeSubWindow(), desk);
 }
@@ -237,6 +239,31 @@ void tst_DeskCommands::homePageAndFilterShortcuts()
     QVERIFY(!filter->hasFocus());
     site.press(Qt::Key_F);
     QTRY_VERIFY(filter->hasFocus());
+}
+
+void tst_DeskCommands::windowWithoutTabMarksNoTab()
+{
+    Site site;
+    QVERIFY(site.open());
+    site.openModule(QStringLiteral("M01S01"));
+    QTRY_COMPARE(site.mdiArea()->activeSubWindow()->windowTitle(), QStringLiteral("销售订单"));
+    QVERIFY(site.tabs()->isCurrentShown());
+
+    // A desk that selects no tab, as the operator desk, in front of the module.
+    auto *desk = new QWidget;
+    QMdiSubWindow *deskWindow = site.mdiArea()->addSubWindow(desk);
+    deskWindow->setWindowTitle(QStringLiteral("我的桌面"));
+    deskWindow->showMaximized();
+    site.mdiArea()->setActiveSubWindow(deskWindow);
+    QCOMPARE(site.currentCaption(), QStringLiteral("销售订单"));
+    QVERIFY(!site.tabs()->isCurrentShown());
+    QVERIFY(site.tabs()->closeMarkRect(site.tabs()->currentIndex()).isEmpty());
+
+    // A click on the unmarked current tab brings its module in front.
+    QTest::mouseClick(site.tabs(), Qt::LeftButton, {}, site.tabs()->tabRect(site.tabs()->currentIndex()).center());
+    QTRY_COMPARE(site.mdiArea()->activeSubWindow()->windowTitle(), QStringLiteral("销售订单"));
+    QVERIFY(site.tabs()->isCurrentShown());
+    QCOMPARE(site.subWindows(QStringLiteral("销售订单")), 1);
 }
 
 QTEST_MAIN(tst_DeskCommands)
