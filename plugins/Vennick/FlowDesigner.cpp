@@ -60,6 +60,18 @@ QSpinBox *spinBox(const QString &objectName, int minimum, int maximum, QWidget *
     return box;
 }
 
+// The desk's canvas as the host names it, within what a screen can show; a canvas smaller
+// than one item or larger than any desk is taken for a fault of the host.
+QSize canvasSizeFrom(const HostClient &host)
+{
+    constexpr int Largest = 16384;
+    const std::optional<QSize> canvas = host.designerCanvasSize();
+    if (!canvas || canvas->width() < FlowChart::MinimumSide || canvas->height() < FlowChart::MinimumSide
+        || canvas->width() > Largest || canvas->height() > Largest)
+        return FlowDesigner::DefaultCanvasSize;
+    return *canvas;
+}
+
 } // namespace
 
 FlowDesigner::FlowDesigner(Database &db, const HostClient &host, const QString &groupId, QWidget *parent)
@@ -67,6 +79,7 @@ FlowDesigner::FlowDesigner(Database &db, const HostClient &host, const QString &
     , m_db(db)
     , m_host(host)
     , m_groupId(groupId)
+    , m_canvasSize(canvasSizeFrom(host))
 {
     setObjectName(QStringLiteral("frmFlowDesigner"));
     const QString caption = FlowDesignerQueries::groupCaption(db, groupId).value_or(groupId);
@@ -135,11 +148,11 @@ QWidget *FlowDesigner::buildCanvas()
 {
     m_canvas = new QWidget;
     m_canvas->setObjectName(QStringLiteral("canvas"));
-    m_canvas->setFixedSize(CanvasSize);
+    m_canvas->setFixedSize(m_canvasSize);
     m_canvas->setFocusPolicy(Qt::StrongFocus);
     FlowChart::paintCanvas(m_canvas);
     QLabel *strip = FlowChart::createStrip(m_canvas);
-    strip->setGeometry(FlowChart::layoutFor(CanvasSize).strip);
+    strip->setGeometry(FlowChart::layoutFor(m_canvasSize).strip);
     strip->lower();
     // Made in the desk's order: pictures go beneath the design button, and so beneath the pool.
     QList<QToolButton *> buttons{FlowChart::createDesignButton(m_canvas)};
@@ -170,10 +183,10 @@ QWidget *FlowDesigner::buildProperties()
     m_itemName->setObjectName(QStringLiteral("itemName"));
     m_caption = new QLineEdit(panel);
     m_caption->setObjectName(QStringLiteral("caption"));
-    m_left = spinBox(QStringLiteral("left"), 0, CanvasSize.width() - FlowChart::MinimumSide, panel);
-    m_top = spinBox(QStringLiteral("top"), 0, CanvasSize.height() - FlowChart::MinimumSide, panel);
-    m_width = spinBox(QStringLiteral("width"), FlowChart::MinimumSide, CanvasSize.width(), panel);
-    m_height = spinBox(QStringLiteral("height"), FlowChart::MinimumSide, CanvasSize.height(), panel);
+    m_left = spinBox(QStringLiteral("left"), 0, m_canvasSize.width() - FlowChart::MinimumSide, panel);
+    m_top = spinBox(QStringLiteral("top"), 0, m_canvasSize.height() - FlowChart::MinimumSide, panel);
+    m_width = spinBox(QStringLiteral("width"), FlowChart::MinimumSide, m_canvasSize.width(), panel);
+    m_height = spinBox(QStringLiteral("height"), FlowChart::MinimumSide, m_canvasSize.height(), panel);
     m_link = new QLabel(panel);
     m_link->setObjectName(QStringLiteral("link"));
     m_link->setWordWrap(true);
@@ -204,7 +217,7 @@ void FlowDesigner::load()
     // Rows beyond those the desk draws are not drawn here either, but kept and saved again.
     QStringList fittedNames;
     int shown = 0;
-    for (const FlowChartItem &item : FlowDesignerQueries::chartItems(m_db, m_groupId, CanvasSize)) {
+    for (const FlowChartItem &item : FlowDesignerQueries::chartItems(m_db, m_groupId, m_canvasSize)) {
         const bool deskReads = item.valid && item.visible;
         if (deskReads && shown == FlowChart::MaxChartRows) {
             m_undrawnItems.append(item);
@@ -313,7 +326,7 @@ void FlowDesigner::showProperties()
 
 void FlowDesigner::setGeometryOf(int index, const QRect &geometry)
 {
-    const QRect placed = FlowChart::fitToCanvas(geometry.x(), geometry.y(), geometry.width(), geometry.height(), CanvasSize);
+    const QRect placed = FlowChart::fitToCanvas(geometry.x(), geometry.y(), geometry.width(), geometry.height(), m_canvasSize);
     const bool resized = placed.size() != m_items.at(index).geometry.size();
     m_items[index].geometry = placed;
     QWidget *widget = widgetOf(m_items.at(index));

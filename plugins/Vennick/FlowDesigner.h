@@ -29,7 +29,8 @@ class FlowDesigner : public QDialog
     Q_OBJECT
 
 public:
-    static constexpr QSize CanvasSize{1024, 640};
+    // The canvas when the host names none (a host before SDK 1.4, or a size out of bounds).
+    static constexpr QSize DefaultCanvasSize{1024, 640};
 
     FlowDesigner(Database &db, const HostClient &host, const QString &groupId, QWidget *parent = nullptr);
 
@@ -74,6 +75,8 @@ private:
     Database &m_db;
     HostClient m_host;
     QString m_groupId;
+    // The desk's chart canvas, so that items land where the desk shows them.
+    QSize m_canvasSize;
     QList<FlowChartItem> m_items;
     QList<FlowChartItem> m_undrawnItems; // rows beyond those the desk draws
     QHash<QString, QString> m_moduleCaptions;

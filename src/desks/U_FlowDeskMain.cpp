@@ -470,7 +470,7 @@ void TfrmFlowDeskMain::ReportButtonClick(QToolButton *button)
 
 bool TfrmFlowDeskMain::OpenFlowDesigner(const QString &groupId)
 {
-    return m_host.launchDesigner(groupId);
+    return m_host.launchDesigner(groupId, m_canvas->size());
 }
 
 void TfrmFlowDeskMain::editFavourites(const QString &caption, const QString &moduleType)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QKeySequence>
+#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -53,9 +54,10 @@ public:
     virtual void addDesk(const QString &key, QWidget *desk) = 0;
     // Selects the first module tab without bringing its module in front of the desk.
     virtual void selectFirstTabQuietly() = 0;
-    // Calls the flow designer plug-in for the group, for the logged-in user. False when it
-    // could not be called (a library that cannot be loaded is shown to the user).
-    virtual bool launchDesigner(const QString &groupId) = 0;
+    // Calls the flow designer plug-in for the group, for the logged-in user, with the size of
+    // the desk's chart canvas. False when it could not be called (a library that cannot be
+    // loaded is shown to the user).
+    virtual bool launchDesigner(const QString &groupId, QSize canvasSize) = 0;
 
 protected:
     ~DeskHost() = default;

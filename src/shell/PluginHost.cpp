@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <array>
@@ -134,6 +135,17 @@ int32_t hostShowMessage(PvHost *host, const char16_t *text, const char16_t *capt
     return owner->showMessage(fromHostText(text), fromHostText(caption), icon, buttons);
 }
 
+int32_t hostDesignerCanvasSize(PvHost *host, int32_t *width, int32_t *height)
+{
+    PluginHost *owner = liveOwner(host, "designerCanvasSize");
+    const std::optional<QSize> canvas = owner ? owner->designerCanvasSize() : std::nullopt;
+    if (!canvas || !width || !height)
+        return 0;
+    *width = canvas->width();
+    *height = canvas->height();
+    return 1;
+}
+
 MessageIcon toMessageIcon(int icon)
 {
     switch (icon) {
@@ -193,6 +205,7 @@ PluginHost::PluginHost(const LoginContext &login, QMdiArea *mdiArea, QObject *me
     functions.launchModule = hostLaunchModule;
     functions.passwordHashText = hostPasswordHashText;
     functions.showMessage = hostShowMessage;
+    functions.designerCanvasSize = hostDesignerCanvasSize;
 }
 
 PluginHost::~PluginHost()
@@ -243,7 +256,7 @@ PluginHost::LaunchResult PluginHost::launch(const LaunchValues &values, const La
 
 const QString PluginHost::DesignerLibrary = QStringLiteral("Vennick.dll");
 
-bool PluginHost::launchDesigner(const QString &groupId, const LaunchIdentity &identity)
+bool PluginHost::launchDesigner(const QString &groupId, QSize canvasSize, const LaunchIdentity &identity)
 {
     const PluginLoadResult library = m_loader.load(DesignerLibrary, PV_PLUGIN_KIND_FLOW_DESIGNER);
     if (library.status == PluginLoadStatus::MissingExport) {
@@ -267,6 +280,8 @@ bool PluginHost::launchDesigner(const QString &groupId, const LaunchIdentity &id
     const std::u16string connection = toHostText(identity.connectionString);
     const std::u16string group = toHostText(groupId.trimmed());
     const PluginCallTrace trace(DesignerLibrary, 1, QString());
+    m_designerCanvas = canvasSize;
+    const auto endOfCall = qScopeGuard([this] { m_designerCanvas.reset(); });
     getDllForm(hostInterface(), 0, 1, userId.c_str(), userName.c_str(), connection.c_str(), nullptr, group.c_str(),
                nullptr);
     return true;

@@ -9,6 +9,9 @@
 #include <QMdiArea>
 #include <QObject>
 #include <QPointer>
+#include <QSize>
+
+#include <optional>
 
 class QMdiSubWindow;
 class QWidget;
@@ -55,7 +58,8 @@ public:
     static const QString DesignerLibrary;
     // Loads the flow designer and calls its GetDllForm for the group; false when it has no
     // entry point (logged) or cannot be loaded, which shows "找不到Vennick.dll" and why.
-    bool launchDesigner(const QString &groupId, const LaunchIdentity &identity);
+    // canvasSize is the desk's chart canvas, which the designer asks for during the call.
+    bool launchDesigner(const QString &groupId, QSize canvasSize, const LaunchIdentity &identity);
 
     // Valid until the process ends, as the plug-ins may keep it; once the host is destroyed
     // its functions do nothing.
@@ -75,6 +79,8 @@ public:
     // Under the deployment's password key, as the login makes it.
     static QString passwordHashText(const QString &password);
     int showMessage(const QString &text, const QString &caption, int icon, int buttons);
+    // The canvas of the designer call that runs; empty outside one.
+    std::optional<QSize> designerCanvasSize() const { return m_designerCanvas; }
 
 private:
     QWidget *messageParent() const;
@@ -88,4 +94,5 @@ private:
     PluginLoader m_loader;
     PvHost *m_context; // holds the host interface
     int m_formsPlaced = 0; // by addMdiChild: tells a launch that placed a form from one that did not
+    std::optional<QSize> m_designerCanvas;
 };

@@ -278,9 +278,9 @@ void TfrmMain::selectFirstTabQuietly()
     m_tabs->selectFirstQuietly();
 }
 
-bool TfrmMain::launchDesigner(const QString &groupId)
+bool TfrmMain::launchDesigner(const QString &groupId, QSize canvasSize)
 {
-    return m_launcher->pluginHost().launchDesigner(groupId, m_launcher->login().launchIdentity());
+    return m_launcher->pluginHost().launchDesigner(groupId, canvasSize, m_launcher->login().launchIdentity());
 }
 
 // ---- start-up ----

@@ -113,7 +113,7 @@ public:
     QWidget *raiseDesk(const QString &key) override;
     void addDesk(const QString &key, QWidget *desk) override;
     void selectFirstTabQuietly() override;
-    bool launchDesigner(const QString &groupId) override;
+    bool launchDesigner(const QString &groupId, QSize canvasSize) override;
 
 signals:
     // At the end of LoginSucceeded: the login context and the catalogue are filled.

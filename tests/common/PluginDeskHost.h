@@ -26,9 +26,9 @@ public:
     QWidget *raiseDesk(const QString &) override { return nullptr; }
     void addDesk(const QString &, QWidget *) override {}
     void selectFirstTabQuietly() override {}
-    bool launchDesigner(const QString &groupId) override
+    bool launchDesigner(const QString &groupId, QSize canvasSize) override
     {
-        return m_host.launchDesigner(groupId, m_launcher.login().launchIdentity());
+        return m_host.launchDesigner(groupId, canvasSize, m_launcher.login().launchIdentity());
     }
 
 private:

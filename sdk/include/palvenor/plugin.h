@@ -67,9 +67,10 @@
  *        version; PV_LAUNCH_RECORD_MIN_SIZE; the host interface outlives the main window.
  *   1.2  The flow designer's GetDllForm (PV_FLOW_DESIGNER, PvDesignerGetDllFormFunc).
  *   1.3  PvPluginKind: which GetDllForm a library exports, written by PV_DECLARE_PLUGIN().
+ *   1.4  PvHostInterface.designerCanvasSize.
  */
 #define PV_SDK_VERSION_MAJOR 1
-#define PV_SDK_VERSION_MINOR 3
+#define PV_SDK_VERSION_MINOR 4
 
 /* The casts of the macros below: C++ casts in C++, so that a plug-in built with
  * -Wold-style-cast compiles the header without a warning. */
@@ -192,6 +193,11 @@ typedef struct PvHostInterface
      * recorded as the shell's own. User-interface thread only. Returns a PV_ANSWER_*. */
     int32_t (*showMessage)(PvHost *host, const char16_t *text, const char16_t *caption, int32_t icon,
                            int32_t buttons);
+
+    /* While the flow designer's GetDllForm runs: writes the size in pixels of the flow
+     * desk's chart canvas it was called from, so that the designer places the items as the
+     * desk shows them, and returns 1. Otherwise returns 0 and writes nothing. (SDK 1.4) */
+    int32_t (*designerCanvasSize)(PvHost *host, int32_t *width, int32_t *height);
 } PvHostInterface;
 
 /* True when the host interface has the field (hosts built before it was added do not).

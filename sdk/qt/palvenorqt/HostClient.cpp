@@ -80,6 +80,17 @@ int HostClient::showMessage(const QString &text, const QString &caption, int ico
     return m_host->showMessage(m_host->host, text16.c_str(), caption16.c_str(), icon, buttons);
 }
 
+std::optional<QSize> HostClient::designerCanvasSize() const
+{
+    if (!isValid() || !PV_HOST_HAS(m_host, designerCanvasSize))
+        return std::nullopt;
+    int32_t width = 0;
+    int32_t height = 0;
+    if (m_host->designerCanvasSize(m_host->host, &width, &height) != 1)
+        return std::nullopt;
+    return QSize(width, height);
+}
+
 void HostClient::guarded(const std::function<void()> &handler) const
 {
     try {

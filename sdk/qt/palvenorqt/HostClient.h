@@ -2,6 +2,7 @@
 
 #include <palvenor/plugin.h>
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -39,6 +40,9 @@ public:
     std::optional<QString> passwordHashText(const QString &password) const;
     // A PV_ANSWER_*; PV_ANSWER_CANCEL when the host shows no boxes.
     int showMessage(const QString &text, const QString &caption, int icon, int buttons = PV_BUTTONS_OK) const;
+    // The flow desk's chart canvas the designer is called from; empty outside that call
+    // and from hosts before SDK 1.4.
+    std::optional<QSize> designerCanvasSize() const;
 
     // Runs a handler of the plug-in; an exception it throws is shown in a message box with
     // the caption "错误" instead of crossing into the host.

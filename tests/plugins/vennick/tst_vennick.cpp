@@ -311,12 +311,16 @@ void tst_vennick::savesTheChartFittedToItsCanvas()
                   {{QStringLiteral("n"), name}});
     auto desk = site.openDesk(QStringLiteral("fg001"));
     const QStringList before = site.chart();
+    // The designer draws on a canvas of the desk's size, not on one of its own (1024 wide).
+    const QSize deskCanvas = child<QWidget>(desk.get(), QStringLiteral("canvas"))->size();
+    QVERIFY(deskCanvas.width() != 1024);
 
     MessageRecorder messages;
     bool seen = false;
     onModal(
-        [](QWidget &designer) {
-            QCOMPARE(canvasButton(designer, QStringLiteral("flow_bit_1"))->geometry(), QRect(0, 40, 1024, 65));
+        [deskCanvas](QWidget &designer) {
+            QCOMPARE(child<QWidget>(&designer, QStringLiteral("canvas"))->size(), deskCanvas);
+            QCOMPARE(canvasButton(designer, QStringLiteral("flow_bit_1"))->geometry(), QRect(0, 40, deskCanvas.width(), 65));
             QWidget *canvas = child<QWidget>(&designer, QStringLiteral("canvas"));
             QVERIFY(canvas->findChild<QLabel *>(QStringLiteral("fm_099")));
             QVERIFY(!canvas->findChild<QLabel *>(QStringLiteral("fm_100")));
@@ -334,7 +338,7 @@ void tst_vennick::savesTheChartFittedToItsCanvas()
 
     // Every row as it was, the fitted one fitted, and the fourteen new buttons.
     QStringList expected = before;
-    expected.replaceInStrings(QStringLiteral("|-5|40|2147483647|65|"), QStringLiteral("|0|40|1024|65|"));
+    expected.replaceInStrings(QStringLiteral("|-5|40|2147483647|65|"), QStringLiteral("|0|40|%1|65|").arg(deskCanvas.width()));
     QVERIFY(expected != before);
     QStringList after = site.chart();
     QCOMPARE(after.size(), expected.size() + FlowChart::ButtonCount - 1);

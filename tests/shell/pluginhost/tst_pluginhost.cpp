@@ -218,6 +218,7 @@ private slots:
     void launchRecordOfAnotherMinorVersion();
     void postFromPluginThreadAfterHostIsGone();
     void hostFunctionsDoNothingOnceHostIsGone();
+    void designerCanvasSizeOnlyDuringTheCall();
 
     void hasModuleRight_data();
     void hasModuleRight();
@@ -1042,6 +1043,21 @@ void tst_PluginHost::hostFunctionsDoNothingOnceHostIsGone()
     QCoreApplication::sendPostedEvents();
     QCOMPARE(m_messages->count(), 0);
     QCOMPARE(m_receiver->received.size(), 0);
+    int32_t width = -1;
+    int32_t height = -1;
+    QCOMPARE(host->designerCanvasSize(host->host, &width, &height), 0);
+    QCOMPARE(width, -1);
+}
+
+void tst_PluginHost::designerCanvasSizeOnlyDuringTheCall()
+{
+    // The designer's own test draws on the desk's canvas during the call; outside it there is none.
+    const PvHostInterface *host = m_host->hostInterface();
+    int32_t width = -1;
+    int32_t height = -1;
+    QCOMPARE(host->designerCanvasSize(host->host, &width, &height), 0);
+    QCOMPARE(QSize(width, height), QSize(-1, -1));
+    QVERIFY(!m_host->designerCanvasSize());
 }
 
 void tst_PluginHost::hasModuleRight_data()
