@@ -1,6 +1,7 @@
 #include "OdbcStatement.h"
 
 #include "DbError.h"
+#include "DriverLibrary.h"
 
 #include <QByteArray>
 #include <QSqlDatabase>
@@ -13,6 +14,41 @@
 #include <sqlext.h>
 
 namespace {
+
+// The ODBC functions used here, resolved by name from the driver manager Qt's ODBC driver loaded.
+#define PV_ODBC_FUNCTIONS(F) F(SQLGetDiagRec) F(SQLGetData) F(SQLSetStmtAttr) F(SQLCancel) F(SQLGetConnectAttr)
+
+struct Libodbc
+{
+    PV_ODBC_FUNCTIONS(PV_DECLARE_DRIVER_FUNCTION)
+    bool complete = false;
+};
+
+Libodbc load()
+{
+    Libodbc functions;
+    void *library = loadedDriverLibrary("libodbc.so.2");
+    if (!library)
+        return functions;
+    functions.complete = true;
+    PV_ODBC_FUNCTIONS(PV_RESOLVE_DRIVER_FUNCTION)
+    return functions;
+}
+
+const Libodbc &loaded()
+{
+    static const Libodbc functions = load();
+    return functions;
+}
+
+// Called only with a handle of the driver in hand, so the driver manager is loaded by then.
+const Libodbc &odbc()
+{
+    const Libodbc &functions = loaded();
+    if (!functions.complete)
+        throw DbError(QStringLiteral("The functions of the ODBC driver manager libodbc.so.2 cannot be found."));
+    return functions;
+}
 
 SQLHANDLE handleIn(const QVariant &handle)
 {
@@ -34,7 +70,7 @@ QString diagnosticText(SQLHANDLE statement)
     SQLCHAR text[SQL_MAX_MESSAGE_LENGTH] = {};
     SQLINTEGER nativeCode = 0;
     SQLSMALLINT textLength = 0;
-    if (!SQL_SUCCEEDED(SQLGetDiagRec(SQL_HANDLE_STMT, statement, 1, state, &nativeCode, text, sizeof text, &textLength)))
+    if (!SQL_SUCCEEDED(odbc().SQLGetDiagRec(SQL_HANDLE_STMT, statement, 1, state, &nativeCode, text, sizeof text, &textLength)))
         return QStringLiteral("The ODBC driver gives no reason.");
     return QString::fromUtf8(reinterpret_cast<const char *>(text)).trimmed();
 }
@@ -51,7 +87,7 @@ void readBinary(const QSqlQuery &query, int column, qsizetype pieceBytes, const 
     QByteArray piece(pieceBytes, Qt::Uninitialized);
     for (;;) {
         SQLLEN available = 0;
-        const SQLRETURN result = SQLGetData(statement, SQLUSMALLINT(column + 1), SQL_C_BINARY, piece.data(),
+        const SQLRETURN result = odbc().SQLGetData(statement, SQLUSMALLINT(column + 1), SQL_C_BINARY, piece.data(),
                                             SQLLEN(piece.size()), &available);
         if (result == SQL_NO_DATA || available == SQL_NULL_DATA)
             return;
@@ -72,7 +108,7 @@ bool setQueryTimeout(const QSqlQuery &query, int seconds)
     const SQLHANDLE statement = statementHandle(query);
     if (statement == SQL_NULL_HSTMT)
         return false;
-    const SQLRETURN result = SQLSetStmtAttr(statement, SQL_ATTR_QUERY_TIMEOUT,
+    const SQLRETURN result = odbc().SQLSetStmtAttr(statement, SQL_ATTR_QUERY_TIMEOUT,
                                             reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(seconds)), 0);
     return SQL_SUCCEEDED(result);
 }
@@ -88,7 +124,7 @@ QStringList sqlStates(const QSqlQuery &query)
         SQLINTEGER nativeCode = 0;
         SQLSMALLINT textLength = 0;
         const SQLRETURN result =
-            SQLGetDiagRec(SQL_HANDLE_STMT, statement, record, state, &nativeCode, nullptr, 0, &textLength);
+            odbc().SQLGetDiagRec(SQL_HANDLE_STMT, statement, record, state, &nativeCode, nullptr, 0, &textLength);
         if (!SQL_SUCCEEDED(result))
             break;
         states << QString::fromLatin1(reinterpret_cast<const char *>(state));
@@ -103,7 +139,9 @@ void *handleOf(const QSqlQuery &query)
 
 void cancel(void *statement)
 {
-    SQLCancel(statement);
+    // Runs on a watchdog thread: nothing to throw to there.
+    if (const Libodbc &functions = loaded(); functions.complete)
+        functions.SQLCancel(statement);
 }
 
 bool connectionDead(const QSqlDatabase &db)
@@ -112,7 +150,7 @@ bool connectionDead(const QSqlDatabase &db)
     if (!connection)
         return false;
     SQLUINTEGER dead = SQL_CD_FALSE;
-    const SQLRETURN result = SQLGetConnectAttr(connection, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr);
+    const SQLRETURN result = odbc().SQLGetConnectAttr(connection, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr);
     return SQL_SUCCEEDED(result) && dead == SQL_CD_TRUE;
 }
 

@@ -1,13 +1,13 @@
 #include "PostgresHandle.h"
 
 #include "DbError.h"
+#include "DriverLibrary.h"
 
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlField>
 #include <QVariant>
 
-#include <dlfcn.h>
 #include <libpq-fe.h>
 
 #include <thread>
@@ -23,25 +23,18 @@ namespace {
 
 struct Libpq
 {
-#define PV_DECLARE_FUNCTION(name) decltype(&::name) name = nullptr;
-    PV_LIBPQ_FUNCTIONS(PV_DECLARE_FUNCTION)
-#undef PV_DECLARE_FUNCTION
+    PV_LIBPQ_FUNCTIONS(PV_DECLARE_DRIVER_FUNCTION)
     bool complete = false;
 };
 
 Libpq load()
 {
     Libpq functions;
-    // RTLD_NOLOAD: the library Qt's driver loaded, never a second copy.
-    void *library = dlopen("libpq.so.5", RTLD_NOW | RTLD_NOLOAD);
+    void *library = loadedDriverLibrary("libpq.so.5");
     if (!library)
         return functions;
     functions.complete = true;
-#define PV_RESOLVE_FUNCTION(name)                                                                                  \
-    functions.name = reinterpret_cast<decltype(&::name)>(dlsym(library, #name));                                   \
-    functions.complete = functions.complete && functions.name;
-    PV_LIBPQ_FUNCTIONS(PV_RESOLVE_FUNCTION)
-#undef PV_RESOLVE_FUNCTION
+    PV_LIBPQ_FUNCTIONS(PV_RESOLVE_DRIVER_FUNCTION)
     return functions;
 }
 

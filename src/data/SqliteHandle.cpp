@@ -1,6 +1,7 @@
 #include "SqliteHandle.h"
 
 #include "DbError.h"
+#include "DriverLibrary.h"
 #include "platform/LogCategories.h"
 
 #include <QByteArray>
@@ -14,6 +15,44 @@
 #include <memory>
 
 namespace {
+
+// The SQLite functions used here, resolved by name from the library Qt's SQLite driver loaded.
+#define PV_SQLITE_FUNCTIONS(F)                                                                                     \
+    F(sqlite3_set_authorizer) F(sqlite3_blob_open) F(sqlite3_blob_close) F(sqlite3_blob_bytes)                     \
+    F(sqlite3_blob_read) F(sqlite3_errmsg) F(sqlite3_extended_result_codes) F(sqlite3_progress_handler)            \
+    F(sqlite3_interrupt)
+
+struct Libsqlite
+{
+    PV_SQLITE_FUNCTIONS(PV_DECLARE_DRIVER_FUNCTION)
+    bool complete = false;
+};
+
+Libsqlite load()
+{
+    Libsqlite functions;
+    void *library = loadedDriverLibrary("libsqlite3.so.0");
+    if (!library)
+        return functions;
+    functions.complete = true;
+    PV_SQLITE_FUNCTIONS(PV_RESOLVE_DRIVER_FUNCTION)
+    return functions;
+}
+
+const Libsqlite &loaded()
+{
+    static const Libsqlite functions = load();
+    return functions;
+}
+
+// Called only with a connection of the driver in hand, so the library is loaded by then.
+const Libsqlite &sqlite()
+{
+    const Libsqlite &functions = loaded();
+    if (!functions.complete)
+        throw DbError(QStringLiteral("The functions of the SQLite library libsqlite3.so.0 cannot be found."));
+    return functions;
+}
 
 // Virtual machine steps between two looks at the clock: cheap, and still well under a
 // millisecond of work.
@@ -54,12 +93,13 @@ ReadOnlyStatements::ReadOnlyStatements(const QSqlDatabase &db)
 {
     if (!m_connection)
         throw DbError(QStringLiteral("The SQLite driver gives no handle: a statement cannot be limited to reading."));
-    sqlite3_set_authorizer(m_connection, &allowReadsOnly, nullptr);
+    sqlite().sqlite3_set_authorizer(m_connection, &allowReadsOnly, nullptr);
 }
 
 ReadOnlyStatements::~ReadOnlyStatements()
 {
-    sqlite3_set_authorizer(m_connection, nullptr, nullptr);
+    // The constructor found the functions, or it threw.
+    loaded().sqlite3_set_authorizer(m_connection, nullptr, nullptr);
 }
 
 void readBlob(const QSqlDatabase &db, const char *table, const char *column, qint64 rowId, qsizetype pieceBytes,
@@ -68,19 +108,20 @@ void readBlob(const QSqlDatabase &db, const char *table, const char *column, qin
     sqlite3 *connection = connectionOf(db);
     if (!connection)
         throw DbError(QStringLiteral("The SQLite driver gives no handle: a large value cannot be read."));
+    const Libsqlite &functions = sqlite();
     sqlite3_blob *opened = nullptr;
-    if (sqlite3_blob_open(connection, "main", table, column, rowId, 0, &opened) != SQLITE_OK) {
+    if (functions.sqlite3_blob_open(connection, "main", table, column, rowId, 0, &opened) != SQLITE_OK) {
         // The handle is set even when opening fails, and must be closed.
-        sqlite3_blob_close(opened);
-        throw DbError(QString::fromUtf8(sqlite3_errmsg(connection)));
+        functions.sqlite3_blob_close(opened);
+        throw DbError(QString::fromUtf8(functions.sqlite3_errmsg(connection)));
     }
-    const std::unique_ptr<sqlite3_blob, int (*)(sqlite3_blob *)> blob(opened, &sqlite3_blob_close);
-    const int size = sqlite3_blob_bytes(blob.get());
+    const std::unique_ptr<sqlite3_blob, int (*)(sqlite3_blob *)> blob(opened, functions.sqlite3_blob_close);
+    const int size = functions.sqlite3_blob_bytes(blob.get());
     QByteArray piece(qMin<qsizetype>(pieceBytes, size), Qt::Uninitialized);
     for (int offset = 0; offset < size;) {
         const int length = int(qMin<qsizetype>(piece.size(), size - offset));
-        if (sqlite3_blob_read(blob.get(), piece.data(), length, offset) != SQLITE_OK)
-            throw DbError(QString::fromUtf8(sqlite3_errmsg(connection)));
+        if (functions.sqlite3_blob_read(blob.get(), piece.data(), length, offset) != SQLITE_OK)
+            throw DbError(QString::fromUtf8(functions.sqlite3_errmsg(connection)));
         take(QByteArrayView(piece.constData(), length));
         offset += length;
     }
@@ -93,8 +134,16 @@ void configure(const QSqlDatabase &db, const QDeadlineTimer *deadline)
         qCWarning(lcDb) << "The SQLite driver gives no handle: statements run without their time-out";
         return;
     }
-    sqlite3_extended_result_codes(handle, 1);
-    sqlite3_progress_handler(handle, ProgressSteps, &stopAfterDeadline, const_cast<QDeadlineTimer *>(deadline));
+    const Libsqlite &functions = sqlite();
+    functions.sqlite3_extended_result_codes(handle, 1);
+    functions.sqlite3_progress_handler(handle, ProgressSteps, &stopAfterDeadline, const_cast<QDeadlineTimer *>(deadline));
+}
+
+void interrupt(sqlite3 *connection)
+{
+    // Runs on a watchdog thread: nothing to throw to there.
+    if (const Libsqlite &functions = loaded(); functions.complete)
+        functions.sqlite3_interrupt(connection);
 }
 
 } // namespace SqliteHandle

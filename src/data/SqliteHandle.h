@@ -20,6 +20,9 @@ void configure(const QSqlDatabase &db, const QDeadlineTimer *deadline);
 // The driver's sqlite3 handle; null for a connection of another backend or one not open.
 sqlite3 *connectionOf(const QSqlDatabase &db);
 
+// sqlite3_interrupt: the statement running on the connection (from another thread) stops.
+void interrupt(sqlite3 *connection);
+
 // Incremental blob I/O: hands the value of `column` in the row `rowId` of `table` to
 // `take` in pieces of at most `pieceBytes`, read straight from the database pages, without
 // a copy of the whole value. The value must not be null. Throws DbError with SQLite's text.

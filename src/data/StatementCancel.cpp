@@ -8,7 +8,6 @@
 
 #include <QSqlDatabase>
 
-#include <sqlite3.h>
 #include <sys/socket.h>
 
 void StatementCancel::attach(const QSqlDatabase &db)
@@ -46,7 +45,7 @@ void StatementCancel::cancel()
     const std::lock_guard lock(m_mutex);
     // Each is safe from another thread while the session is open, which the lock ensures.
     if (m_sqlite)
-        sqlite3_interrupt(m_sqlite);
+        SqliteHandle::interrupt(m_sqlite);
     if (m_odbcStatement)
         OdbcStatement::cancel(m_odbcStatement);
     PostgresHandle::requestCancel(m_postgres);
