@@ -17,6 +17,7 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTest>
 
@@ -31,6 +32,7 @@ constexpr int SettleMs = 500;
 constexpr int ReadingPauseMs = 1000;
 constexpr double LoginTarget = 1.5;
 constexpr double MainWindowTarget = 1.0;
+constexpr int MoreLibrariesTarget = 20;
 constexpr int PaintTimeoutMs = 30000;
 
 // The bare window's label sits at the left of the screen's middle row.
@@ -46,6 +48,7 @@ struct Sample
     qint64 startupMs = -1; // the bare window: start to shown; the shell: Enter to the main window
     qint64 residentKiB = -1;
     qint64 toLoginMs = -1; // the shell: start to the login dialog
+    QStringList libraries; // the bare window when shown; the shell at its login dialog
 };
 
 qint64 residentKiB(qint64 pid)
@@ -58,6 +61,42 @@ qint64 residentKiB(qint64 pid)
             return line.mid(6).trimmed().split(' ').first().toLongLong();
     }
     return -1;
+}
+
+// The shared libraries the process has mapped, by file name.
+QStringList mappedLibraries(qint64 pid)
+{
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    if (!maps.open(QIODevice::ReadOnly))
+        return {};
+    QStringList libraries;
+    for (const QByteArray &line : maps.readAll().split('\n')) {
+        const qsizetype slash = line.indexOf('/');
+        if (slash < 0 || !line.contains(".so"))
+            continue;
+        const QString name = QFileInfo(QString::fromLocal8Bit(line.mid(slash))).fileName();
+        if (!libraries.contains(name))
+            libraries.append(name);
+    }
+    return libraries;
+}
+
+// Libraries that only the operator desk's charts, the notification's sound or a SQL Server
+// site need: none of them belongs at the login dialog of an SQLite site.
+QStringList notNeededAtLogin(const QStringList &libraries)
+{
+    static const QStringList stems{QStringLiteral("libQt6Charts"), QStringLiteral("libQt6Multimedia"),
+                                   QStringLiteral("libpulse"), QStringLiteral("libsndfile"),
+                                   QStringLiteral("libFLAC"), QStringLiteral("libvorbis"), QStringLiteral("libopus"),
+                                   QStringLiteral("libmp3lame"), QStringLiteral("libmpg123"), QStringLiteral("libodbc")};
+    QStringList found;
+    for (const QString &library : libraries) {
+        for (const QString &stem : stems) {
+            if (library.startsWith(stem))
+                found.append(library);
+        }
+    }
+    return found;
 }
 
 void report(const char *what, const Desktop &desktop)
@@ -131,6 +170,7 @@ Sample bareWindow(const Desktop &desktop, const ScreenProbe &screen, const QProc
         sample.startupMs = clock.elapsed();
         QTest::qWait(SettleMs);
         sample.residentKiB = residentKiB(process.processId());
+        sample.libraries = mappedLibraries(process.processId());
     }
     stop(process);
     return sample;
@@ -160,6 +200,7 @@ Sample shell(const Desktop &desktop, const ScreenProbe &screen, const QProcessEn
         report("no login dialog that takes input", desktop);
     } else {
         const qint64 toLogin = clock.elapsed();
+        sample.libraries = mappedLibraries(process.processId());
         QTest::qWait(ReadingPauseMs);
         desktop.type(QStringLiteral("LIXM"));
         desktop.key(QStringLiteral("Return"));
@@ -254,5 +295,13 @@ int main(int argc, char *argv[])
     std::printf("startup: resident memory after login %.1f MiB, bare window %.1f MiB, ratio %.2f\n",
                 static_cast<double>(shellKiB) / 1024.0, static_cast<double>(bareKiB) / 1024.0,
                 static_cast<double>(shellKiB) / static_cast<double>(std::max<qint64>(bareKiB, 1)));
+    const qsizetype bareLibraries = bare.constLast().libraries.size();
+    const QStringList loginLibraries = palvenor.constLast().libraries;
+    std::printf("startup: shared libraries at the login dialog %lld, bare window %lld: %lld more (target <= %d)\n",
+                static_cast<long long>(loginLibraries.size()), static_cast<long long>(bareLibraries),
+                static_cast<long long>(loginLibraries.size() - bareLibraries), MoreLibrariesTarget);
+    const QStringList notNeeded = notNeededAtLogin(loginLibraries);
+    std::printf("startup: libraries at the login dialog that only charts, sound or SQL Server need: %s\n",
+                notNeeded.isEmpty() ? "none" : qPrintable(notNeeded.join(QStringLiteral(", "))));
     return 0;
 }
