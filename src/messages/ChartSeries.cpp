@@ -1,11 +1,6 @@
 #include "ChartSeries.h"
 
-#include <QBarSet>
-#include <QChart>
-#include <QCursor>
 #include <QLocale>
-#include <QToolTip>
-#include <QValueAxis>
 
 namespace ChartSeries {
 
@@ -38,6 +33,24 @@ qsizetype categoryColumn(const QStringList &columns)
     return -1;
 }
 
+QStringList categoriesOf(const ChartData &data)
+{
+    const qsizetype xColumn = categoryColumn(data.columns);
+    QStringList categories;
+    for (const QVariantList &row : data.rows)
+        categories.append(xColumn >= 0 ? row.at(xColumn).toString() : QString());
+    return categories;
+}
+
+BarSetValues valuesOf(const ChartData &data, const QString &column, const QString &label)
+{
+    const qsizetype at = data.columns.indexOf(column);
+    BarSetValues set{label, {}};
+    for (const QVariantList &row : data.rows)
+        set.values.append(at >= 0 ? row.at(at).toDouble() : 0.0);
+    return set;
+}
+
 QLocale figureLocale()
 {
     QLocale locale;
@@ -48,34 +61,6 @@ QLocale figureLocale()
 QString figureText(double value)
 {
     return figureLocale().toString(qRound64(value));
-}
-
-void attachAxes(QChart *chart, QAbstractAxis *categoryAxis, double maximum)
-{
-    // Localised numbers let "%.0f" come out with the locale's thousands separators.
-    chart->setLocalizeNumbers(true);
-    chart->setLocale(figureLocale());
-    auto *valueAxis = new QValueAxis;
-    valueAxis->setLabelFormat(QStringLiteral("%.0f"));
-    valueAxis->setRange(0, std::max(maximum, 1.0));
-    valueAxis->applyNiceNumbers();
-    categoryAxis->setGridLineVisible(false);
-    chart->addAxis(categoryAxis, Qt::AlignBottom);
-    chart->addAxis(valueAxis, Qt::AlignLeft);
-    for (QAbstractSeries *series : chart->series()) {
-        series->attachAxis(categoryAxis);
-        series->attachAxis(valueAxis);
-    }
-}
-
-void showFigureOnHover(QBarSet *set)
-{
-    QObject::connect(set, &QBarSet::hovered, set, [set](bool entered, int index) {
-        if (entered)
-            QToolTip::showText(QCursor::pos(), set->label() + QStringLiteral(": ") + figureText(set->at(index)));
-        else
-            QToolTip::hideText();
-    });
 }
 
 } // namespace ChartSeries

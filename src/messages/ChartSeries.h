@@ -1,11 +1,11 @@
 #pragma once
 
+#include "ChartView.h"
+#include "OperatorDeskQueries.h"
+
 #include <QString>
 #include <QStringList>
 
-class QAbstractAxis;
-class QBarSet;
-class QChart;
 class QLocale;
 
 // Rules shared by the desk's charts: which result columns become series, how figures are
@@ -19,17 +19,17 @@ QStringList seriesColumns(const QStringList &columns);
 // The index of the category column "xvalue" in any letter case; -1 when there is none.
 qsizetype categoryColumn(const QStringList &columns);
 
+// The category of each row: its "xvalue" column, empty without one.
+QStringList categoriesOf(const ChartData &data);
+
+// The figures of `column`, one per row, under the legend text `label`; 0 for each row when
+// the result has no such column.
+BarSetValues valuesOf(const ChartData &data, const QString &column, const QString &label);
+
 // A figure rounded to a whole number, with the locale's thousands separators.
 QString figureText(double value);
 
 // The locale's number format with thousands separators.
 QLocale figureLocale();
-
-// Gives the chart a value axis from 0 to a rounded maximum whose labels are written as
-// figureText; every series of the chart is attached to it and to the category axis.
-void attachAxes(QChart *chart, QAbstractAxis *categoryAxis, double maximum);
-
-// Shows the bar's legend text and figure while the mouse is over a bar of the set.
-void showFigureOnHover(QBarSet *set);
 
 } // namespace ChartSeries

@@ -1,6 +1,7 @@
 #include "OperatorDesk.h"
 
 #include "ChartSeries.h"
+#include "ChartView.h"
 #include "MessageQueries.h"
 #include "TaskTileColumn.h"
 #include "U_MsgList.h"
@@ -18,11 +19,6 @@
 #include "shell/ModuleLauncher.h"
 
 #include <QAction>
-#include <QBarCategoryAxis>
-#include <QBarSeries>
-#include <QBarSet>
-#include <QChart>
-#include <QChartView>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -166,14 +162,12 @@ QWidget *TfrmOperatorDesk::createLeftHalf()
 QWidget *TfrmOperatorDesk::createRightHalf()
 {
     auto *half = new QWidget(this);
-    m_yearChart = new QChart;
-    m_yearChart->legend()->setAlignment(Qt::AlignBottom);
-    m_yearChartView = new QChartView(m_yearChart, half);
-    m_yearChartView->setRenderHint(QPainter::Antialiasing);
+    m_yearChart = createChartView(half);
+    m_yearChart->widget()->setObjectName(QStringLiteral("yearChart"));
     m_frameChart = new TframeChart(m_launcher, half);
     auto *layout = new QVBoxLayout(half);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_yearChartView);
+    layout->addWidget(m_yearChart->widget());
     layout->addWidget(m_frameChart, 1);
     return half;
 }
@@ -186,14 +180,14 @@ void TfrmOperatorDesk::applySettings()
     if (!settings.chartHalf)
         return;
     m_frameChart->createChart(QString());
-    m_yearChartView->setFixedHeight(height() / 2);
+    m_yearChart->widget()->setFixedHeight(height() / 2);
 }
 
 void TfrmOperatorDesk::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     // Half of the desk's height at the size it is shown at, not at its creation's.
-    m_yearChartView->setFixedHeight(height() / 2);
+    m_yearChart->widget()->setFixedHeight(height() / 2);
 }
 
 void TfrmOperatorDesk::showEvent(QShowEvent *event)
@@ -308,30 +302,10 @@ void TfrmOperatorDesk::InitSaleChart()
     const ChartData data = OperatorDeskQueries::saleChart(m_launcher.database(), m_launcher.login().userId,
                                                           QStringLiteral("年"), QStringLiteral("总销售量"),
                                                           QDate::currentDate());
-    m_yearChart->removeAllSeries();
-    for (QAbstractAxis *axis : m_yearChart->axes()) {
-        m_yearChart->removeAxis(axis);
-        delete axis;
-    }
-    const qsizetype xColumn = ChartSeries::categoryColumn(data.columns);
-    auto *categories = new QBarCategoryAxis;
-    for (const QVariantList &row : data.rows)
-        categories->append(xColumn >= 0 ? row.at(xColumn).toString() : QString());
-    auto *series = new QBarSeries;
-    double maximum = 0;
-    for (const YearSeries &fixed : YearChartSeries) {
-        auto *set = new QBarSet(fixed.legend);
-        const qsizetype column = data.columns.indexOf(fixed.column);
-        for (const QVariantList &row : data.rows) {
-            const double value = column >= 0 ? row.at(column).toDouble() : 0.0;
-            set->append(value);
-            maximum = std::max(maximum, value);
-        }
-        ChartSeries::showFigureOnHover(set);
-        series->append(set);
-    }
-    m_yearChart->addSeries(series);
-    ChartSeries::attachAxes(m_yearChart, categories, maximum);
+    QList<BarSetValues> sets;
+    for (const YearSeries &fixed : YearChartSeries)
+        sets.append(ChartSeries::valuesOf(data, fixed.column, fixed.legend));
+    m_yearChart->showBars(ChartSeries::categoriesOf(data), sets);
 }
 
 void TfrmOperatorDesk::TV1CellDblClick(const QModelIndex &index)

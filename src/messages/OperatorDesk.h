@@ -8,8 +8,7 @@
 #include <QWidget>
 
 class ModuleLauncher;
-class QChart;
-class QChartView;
+class ChartView;
 class QLabel;
 class QStandardItemModel;
 class QTableView;
@@ -59,7 +58,6 @@ public:
     TaskTileColumn *tileColumn() const { return m_tiles; }
     QTableView *messageGrid() const { return m_grid; }
     QStandardItemModel *messageModel() const { return m_messages; }
-    QChart *yearChart() const { return m_yearChart; }
     TframeChart *frameChart1() const { return m_frameChart; }
     QTimer *Timer1() const { return m_refresh; }
     const QList<NoticeRow> &notices() const { return m_noticeRows; }
@@ -93,8 +91,7 @@ private:
     TaskTileColumn *m_tiles = nullptr;
     QTableView *m_grid = nullptr;
     QStandardItemModel *m_messages = nullptr;
-    QChartView *m_yearChartView = nullptr;
-    QChart *m_yearChart = nullptr;
+    ChartView *m_yearChart = nullptr; // owned as a child widget
     TframeChart *m_frameChart = nullptr;
     QTimer *m_refresh = nullptr;
     WarningCounter *m_counter = nullptr;

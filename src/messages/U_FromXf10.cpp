@@ -2,6 +2,7 @@
 
 #include "MessageQueries.h"
 #include "NotificationPlacement.h"
+#include "SoundPlayer.h"
 #include "app/TiShiParams.h"
 #include "platform/AppError.h"
 #include "platform/Compositor.h"
@@ -18,8 +19,6 @@
 #include <QPainter>
 #include <QScreen>
 #include <QShowEvent>
-#include <QSoundEffect>
-#include <QUrl>
 #include <QWindow>
 
 
@@ -163,10 +162,10 @@ void TfrmFromXf10::playSound()
     }
     if (!QFileInfo(path).isFile())
         return;
-    // Without a sound device the effect stays silent.
-    m_sound = new QSoundEffect(this);
-    m_sound->setSource(QUrl::fromLocalFile(path));
-    m_sound->play();
+    if (!m_sound)
+        m_sound = createSoundPlayer(this);
+    if (m_sound)
+        m_sound->play(path);
 }
 
 void TfrmFromXf10::mousePressEvent(QMouseEvent *event)

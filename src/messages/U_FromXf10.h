@@ -8,7 +8,7 @@
 #include <QWidget>
 
 class ModuleLauncher;
-class QSoundEffect;
+class SoundPlayer;
 
 // "悬浮": the floating notification window of pending reminders. A frameless tool window
 // above all others and outside the main window, with no controls: its look is one picture
@@ -95,7 +95,7 @@ private:
     QTimer tmr1;
     int m_timeCount = 0;
     Blend m_Blend;
-    QSoundEffect *m_sound = nullptr;
+    SoundPlayer *m_sound = nullptr; // owned as a child object; made at the first sound
     bool m_dragging = false;
     QPoint m_dragOffset;
 };

@@ -7,15 +7,12 @@
 #include "platform/EventGuard.h"
 #include "shell/ModuleLauncher.h"
 
-#include <QBarCategoryAxis>
-#include <QChart>
-#include <QChartView>
+#include "ChartView.h"
+
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStyledItemDelegate>
-#include <QBarSeries>
-#include <QBarSet>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -48,15 +45,13 @@ TframeChart::TframeChart(ModuleLauncher &launcher, QWidget *parent)
     headerLayout->addWidget(Com_timetype);
     headerLayout->addStretch();
 
-    m_chart = new QChart;
-    m_chart->legend()->setAlignment(Qt::AlignBottom);
-    m_chartView = new QChartView(m_chart, this);
-    m_chartView->setRenderHint(QPainter::Antialiasing);
+    m_chart = createChartView(this);
+    m_chart->widget()->setObjectName(QStringLiteral("salesmanChart"));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(header);
-    layout->addWidget(m_chartView, 1);
+    layout->addWidget(m_chart->widget(), 1);
 
     connect(Com_timetype, &QComboBox::currentIndexChanged, this,
             [this] { guarded(this, [this] { Com_timetypeChange(); }); });
@@ -73,30 +68,10 @@ void TframeChart::createChart(const QString &chartId)
     const ChartData data = OperatorDeskQueries::saleChart(m_launcher.database(), m_launcher.login().userId,
                                                           Com_timetype->currentText().trimmed(),
                                                           QStringLiteral("业务员销售量"), QDate::currentDate());
-    m_chart->removeAllSeries();
-    for (QAbstractAxis *axis : m_chart->axes()) {
-        m_chart->removeAxis(axis);
-        delete axis;
-    }
-    const qsizetype xColumn = ChartSeries::categoryColumn(data.columns);
-    auto *categories = new QBarCategoryAxis;
-    for (const QVariantList &row : data.rows)
-        categories->append(xColumn >= 0 ? row.at(xColumn).toString() : QString());
     // The categories are salesmen, not a sequence: one bar set per figure column, side by
     // side, rather than lines drawn from one salesman to the next.
-    auto *series = new QBarSeries;
-    double maximum = 0;
-    for (const QString &column : ChartSeries::seriesColumns(data.columns)) {
-        const qsizetype at = data.columns.indexOf(column);
-        auto *set = new QBarSet(column);
-        for (const QVariantList &row : data.rows) {
-            const double value = row.at(at).toDouble();
-            set->append(value);
-            maximum = std::max(maximum, value);
-        }
-        ChartSeries::showFigureOnHover(set);
-        series->append(set);
-    }
-    m_chart->addSeries(series);
-    ChartSeries::attachAxes(m_chart, categories, maximum);
+    QList<BarSetValues> sets;
+    for (const QString &column : ChartSeries::seriesColumns(data.columns))
+        sets.append(ChartSeries::valuesOf(data, column, column));
+    m_chart->showBars(ChartSeries::categoriesOf(data), sets);
 }

@@ -2,9 +2,8 @@
 
 #include <QWidget>
 
+class ChartView;
 class ModuleLauncher;
-class QChart;
-class QChartView;
 class QComboBox;
 
 // The sales-by-salesman line chart for a period the user picks; embedded in the operator
@@ -24,11 +23,9 @@ public:
     void Com_timetypeChange();
 
     QComboBox *Com_timetype = nullptr;
-    QChart *chart() const { return m_chart; }
 
 private:
     ModuleLauncher &m_launcher;
     QString fchartId;
-    QChartView *m_chartView = nullptr;
-    QChart *m_chart = nullptr;
+    ChartView *m_chart = nullptr; // owned as a child widget
 };

@@ -7,4 +7,5 @@ pv_add_qtest(NAME tst_warningstatement FIXTURES postgres
 add_dependencies(tst_warningstatement palvenor-linkd)
 pv_add_qtest(NAME tst_operatordesk WIDGETS TIMEOUT 300 FIXTURES postgres
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/operatordesk/tst_operatordesk.cpp
-    LIBS pv_messages pv_testsupport)
+    # Qt Charts only to look into the charts the desk's charts library draws.
+    LIBS pv_messages pv_testsupport Qt6::Charts)

@@ -38,6 +38,15 @@
 
 namespace {
 
+// A chart of the desk by name, as the charts library draws it.
+QChart *chartNamed(const QWidget *desk, const QString &name)
+{
+    const auto *view = desk->findChild<QChartView *>(name);
+    if (!view)
+        qWarning("No chart named %s", qPrintable(name));
+    return view ? view->chart() : nullptr;
+}
+
 void exec(Database &db, const QString &statement, const QVariantMap &params = {})
 {
     DbQuery::execute(db, statement, params);
@@ -258,9 +267,9 @@ void TestOperatorDesk::settings()
         QCOMPARE(desk->leftHalf()->x(), 0);
     // The yearly chart takes half of the desk's height as shown, not as created.
     if (chartHalf)
-        QCOMPARE(desk->findChild<QChartView *>()->height(), desk->height() / 2);
+        QCOMPARE(desk->findChild<QChartView *>(QStringLiteral("yearChart"))->height(), desk->height() / 2);
     // The chart frame is loaded at creation only with the chart half shown.
-    QCOMPARE(desk->frameChart1()->chart()->series().size(), chartHalf ? 1 : 0);
+    QCOMPARE(chartNamed(desk.get(), QStringLiteral("salesmanChart"))->series().size(), chartHalf ? 1 : 0);
     // Hidden or not, the show loads tiles and messages, and the timer runs.
     QCOMPARE(desk->tileColumn()->tiles().size(), 3);
     QCOMPARE(desk->messageModel()->rowCount(), 3);
@@ -655,8 +664,10 @@ void TestOperatorDesk::charts()
           {QStringLiteral("old"), today.addYears(-3).toString(QStringLiteral("yyyy-MM-dd 10:00:00"))}});
     std::unique_ptr<TfrmOperatorDesk> desk = site.shownDesk();
 
-    QCOMPARE(desk->yearChart()->series().size(), 1);
-    auto *bars = qobject_cast<QBarSeries *>(desk->yearChart()->series().at(0));
+    QChart *yearChart = chartNamed(desk.get(), QStringLiteral("yearChart"));
+    QVERIFY(yearChart);
+    QCOMPARE(yearChart->series().size(), 1);
+    auto *bars = qobject_cast<QBarSeries *>(yearChart->series().at(0));
     QVERIFY(bars);
     QCOMPARE(bars->count(), 2);
     QCOMPARE(bars->barSets().at(0)->label(), QStringLiteral("生产排单"));
@@ -668,8 +679,10 @@ void TestOperatorDesk::charts()
     TframeChart *frame = desk->frameChart1();
     QCOMPARE(frame->Com_timetype->count(), 5);
     QCOMPARE(frame->Com_timetype->currentText(), QStringLiteral("本月"));
-    QCOMPARE(frame->chart()->series().size(), 1);
-    auto *salesmen = qobject_cast<QBarSeries *>(frame->chart()->series().at(0));
+    QChart *salesmanChart = chartNamed(frame, QStringLiteral("salesmanChart"));
+    QVERIFY(salesmanChart);
+    QCOMPARE(salesmanChart->series().size(), 1);
+    auto *salesmen = qobject_cast<QBarSeries *>(salesmanChart->series().at(0));
     QVERIFY(salesmen);
     QCOMPARE(salesmen->count(), 2);
     QCOMPARE(salesmen->barSets().at(0)->label(), QStringLiteral("订单数量"));
@@ -680,7 +693,7 @@ void TestOperatorDesk::charts()
     QCOMPARE(ordered->at(1), 700.0);
 
     frame->Com_timetype->setCurrentText(QStringLiteral("上一年"));
-    salesmen = qobject_cast<QBarSeries *>(frame->chart()->series().at(0));
+    salesmen = qobject_cast<QBarSeries *>(salesmanChart->series().at(0));
     QVERIFY(salesmen);
     QCOMPARE(salesmen->barSets().at(0)->at(0), 0.0);
 }
