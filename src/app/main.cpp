@@ -9,6 +9,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/ProgramStarter.h"
 #include "platform/ShellLog.h"
+#include "shell/LookAndFeel.h"
 #include "shell/StartupChecks.h"
 #include "shell/U_Main.h"
 
@@ -20,6 +21,8 @@ int main(int, char *argv[])
     ShellLog::install(ProgramFolder::path());
     CrashTrace::install(ProgramFolder::path());
     guarded(nullptr, [] { SystemSettings::applyCodePage(); }); // before any file of the site is read
+    // Before the first box: a box of the start-up checks looks as the windows after it.
+    ApplyLookAndFeel(app);
     // Before anything reads the program files: a killed updater may have left them half
     // replaced. The path is taken first: the file this process runs may be replaced.
     const QString programFile = QCoreApplication::applicationFilePath();

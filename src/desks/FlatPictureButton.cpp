@@ -1,5 +1,7 @@
 #include "FlatPictureButton.h"
 
+#include "widgets/DevicePicture.h"
+
 #include <QKeyEvent>
 #include <QPixmap>
 #include <QStyleOptionToolButton>
@@ -32,11 +34,12 @@ void FlatPictureButton::paintEvent(QPaintEvent *)
 
 void FlatPictureButton::setPictureFile(const QString &absolutePath)
 {
-    const QPixmap picture = absolutePath.isEmpty() ? QPixmap() : QPixmap(absolutePath);
+    const QPixmap picture =
+        absolutePath.isEmpty() ? QPixmap() : QPixmap::fromImage(DevicePicture::read(absolutePath, devicePixelRatioF()));
     m_pictureFile = picture.isNull() ? QString() : absolutePath;
     setIcon(picture);
     if (!picture.isNull())
-        setIconSize(picture.size());
+        setIconSize(picture.deviceIndependentSize().toSize());
 }
 
 void FlatPictureButton::keyPressEvent(QKeyEvent *event)

@@ -68,6 +68,7 @@ ModuleListEditor::ModuleListEditor(ModuleLauncher &launcher, const QString &capt
 
     m_gridView = new QTableView(this);
     m_gridView->setObjectName(QStringLiteral("cxGrid1"));
+    m_gridView->setAccessibleName(QStringLiteral("模块列表"));
     m_gridView->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_gridView->setSelectionMode(QAbstractItemView::SingleSelection);
     m_gridView->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed

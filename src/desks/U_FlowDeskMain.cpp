@@ -230,7 +230,7 @@ void TfrmFlowDeskMain::InitFlowGroups()
             if (path.isEmpty())
                 qCWarning(lcDesks).noquote() << "The picture of flow group" << trimmedText(row, QStringLiteral("groupId"))
                                              << "is missing:" << fileName;
-            pictures.append(QIcon(QPixmap(path)));
+            pictures.append(QIcon(path)); // QIcon takes a NAME@2x version beside the file as well
         } else {
             pictures.append(pictures.isEmpty() ? QIcon() : pictures.constFirst());
         }
@@ -405,7 +405,7 @@ QToolButton *TfrmFlowDeskMain::createReportButton(int number, int column)
     setTag(button, ReportTag);
     const QString path = existingFile(column % 2 == 1 ? QStringLiteral("image\\报表2.bmp") : QStringLiteral("image\\报表1.bmp"));
     if (!path.isEmpty())
-        button->setIcon(QIcon(QPixmap(path)));
+        button->setIcon(QIcon(path)); // with its NAME@2x version where there is one
     connect(button, &QToolButton::clicked, this, [this, button] { guarded(this, [&] { ReportButtonClick(button); }); });
     return button;
 }

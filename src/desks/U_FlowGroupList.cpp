@@ -47,6 +47,7 @@ TfrmFlowGroupList::TfrmFlowGroupList(ModuleLauncher &launcher, QWidget *parent)
     , m_grid(new QTableView(this))
 {
     setWindowTitle(QStringLiteral("流程组列表"));
+    m_grid->setAccessibleName(windowTitle());
     resize(820, 480);
 
     // The grid comes first in the tab order, then the toolbar's buttons from left to right.

@@ -2,6 +2,7 @@
 
 #include "LoginOwner.h"
 #include "LoginQueries.h"
+#include "widgets/DevicePicture.h"
 #include "widgets/U_FileUpdateProcess.h"
 #include "app/DeploymentSettings.h"
 #include "app/SystemSettings.h"
@@ -31,16 +32,17 @@ namespace {
 
 const QString adminUser = QStringLiteral("ADMIN");
 
-// Loads the picture file into the label and returns true when it exists and reads; the
-// label keeps what it shows otherwise.
+// Loads the picture file (its twice-size version on a screen that has the pixels for it)
+// into the label and returns true when it exists and reads; the label keeps what it shows
+// otherwise.
 bool loadPicture(QLabel *label, const QString &relativeName)
 {
     if (!ProgramFolder::exists(relativeName))
         return false;
-    QPixmap picture;
-    if (!picture.load(ProgramFolder::resolve(relativeName)))
+    const QImage picture = DevicePicture::read(ProgramFolder::resolve(relativeName), label->devicePixelRatioF());
+    if (picture.isNull())
         return false;
-    label->setPixmap(picture);
+    label->setPixmap(QPixmap::fromImage(picture));
     return true;
 }
 

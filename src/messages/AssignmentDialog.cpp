@@ -48,6 +48,7 @@ AssignmentDialog::AssignmentDialog(ModuleLauncher &launcher, const AssignmentKin
                                    {}, {}, this);
     m_tv1 = new MemGridView(users, this);
     m_tv1->setObjectName(QStringLiteral("tv1"));
+    m_tv1->setAccessibleName(QStringLiteral("用户列表"));
     m_tv1->setFixedWidth(245);
     m_tv1->viewport()->installEventFilter(this);
     connect(m_tv1, &MemGridView::currentRecordChanged, this, [this] { guarded(this, [this] { InitAssignList(); }); });
@@ -62,6 +63,7 @@ AssignmentDialog::AssignmentDialog(ModuleLauncher &launcher, const AssignmentKin
     auto *assign = new MemGridModel(m_assign, assignColumns, kind.groupField, kind.groupCaption, this);
     m_tv2 = new MemGridView(assign, this);
     m_tv2->setObjectName(QStringLiteral("tv2"));
+    m_tv2->setAccessibleName(QStringLiteral("分配列表"));
     m_tv2->setContextMenuPolicy(Qt::ActionsContextMenu);
     addMenuItem(QStringLiteral("N1"), QStringLiteral("全选"), &AssignmentDialog::N1Click);
     addMenuItem(QStringLiteral("N2"), QStringLiteral("全不选"), &AssignmentDialog::N2Click);

@@ -9,13 +9,15 @@
 class NotificationPicture
 {
 public:
-    // The picture of the file (a path the image library reads); null when it cannot be read.
-    const QImage &picture(const QString &path);
+    // The picture of the file (a path the image library reads) for a screen of this pixel
+    // ratio, its twice-size version where there is one; null when it cannot be read.
+    const QImage &picture(const QString &path, qreal devicePixelRatio = 1.0);
     // Files decoded so far.
     int decodeCount() const { return m_decodeCount; }
 
 private:
     QString m_path;
+    qreal m_ratio = 1.0;
     QImage m_picture;
     bool m_decoded = false;
     int m_decodeCount = 0;

@@ -102,6 +102,7 @@ QWidget *TfrmOperatorDesk::createLeftHalf()
     header->addStretch();
     header->addWidget(m_clock);
     m_tiles = new TaskTileColumn(taskArea);
+    m_tiles->setAccessibleName(title->text());
     auto *taskLayout = new QVBoxLayout(taskArea);
     taskLayout->setContentsMargins(0, 0, 0, 0);
     taskLayout->addLayout(header);
@@ -119,6 +120,7 @@ QWidget *TfrmOperatorDesk::createLeftHalf()
     m_messages->setHorizontalHeaderLabels({TitleColumn, SenderColumn, StatusColumn});
     m_messages->horizontalHeaderItem(2)->setTextAlignment(Qt::AlignCenter);
     m_grid = new QTableView(half);
+    m_grid->setAccessibleName(QStringLiteral("我的消息"));
     m_grid->setModel(m_messages);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -135,7 +137,7 @@ QWidget *TfrmOperatorDesk::createLeftHalf()
     m_grid->setColumnWidth(2, 62);
     m_grid->setStyleSheet(QStringLiteral(
         "QTableView::item { border-bottom: 1px solid #d8d8d8; }"
-        "QHeaderView::section { background-color: rgb(142,206,234); font-weight: bold; font-size: 14px; }"));
+        "QHeaderView::section { background-color: rgb(142,206,234); color: black; font-weight: bold; font-size: 14px; }"));
     m_grid->installEventFilter(this);
     auto *history = new QAction(QStringLiteral("历史消息"), m_grid);
     history->setObjectName(QStringLiteral("N1"));
@@ -145,6 +147,8 @@ QWidget *TfrmOperatorDesk::createLeftHalf()
     refresh->setObjectName(QStringLiteral("refreshDesk"));
     refresh->setShortcut(QKeySequence::Refresh);
     refresh->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    // Shown in the grid's context menu also where the desktop hides shortcuts there.
+    refresh->setShortcutVisibleInContextMenu(true);
     connect(refresh, &QAction::triggered, this, [this] { guarded(this, [this] { refreshDesk(); }); });
     m_grid->addAction(refresh);
     addAction(refresh);

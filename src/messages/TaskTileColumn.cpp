@@ -1,5 +1,7 @@
 #include "TaskTileColumn.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -32,6 +34,27 @@ QLabel *tileLabel(QWidget *parent, const QString &text, int pointSize, const QCo
     return label;
 }
 
+// A screen reader meets the column as a list and its tiles as the list's items.
+QAccessibleInterface *tileAccessibility(const QString &className, QObject *object)
+{
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    if (className == QLatin1String("TaskTileColumn"))
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::List);
+    if (className == QLatin1String("TaskTile"))
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::ListItem);
+    return nullptr;
+}
+
+void installTileAccessibility()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(tileAccessibility);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
 } // namespace
 
 TaskTile::TaskTile(const QString &moduleSubId, const QString &caption, const QPixmap &glyph, QWidget *parent)
@@ -45,13 +68,15 @@ TaskTile::TaskTile(const QString &moduleSubId, const QString &caption, const QPi
     setAttribute(Qt::WA_StyledBackground);
     setCursor(Qt::PointingHandCursor);
     setToolTip(caption);
+    setAccessibleName(caption);
     auto *glyphLabel = new QLabel(this);
     glyphLabel->setPixmap(glyph);
     glyphLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     glyphLabel->setFixedWidth(ImageSize + 4);
     m_subId = tileLabel(this, moduleSubId, 8, QColor(160, 160, 164), Qt::AlignRight | Qt::AlignBottom);
     m_count = tileLabel(this, QString(), 12, Qt::red, Qt::AlignHCenter | Qt::AlignTop);
-    m_caption = tileLabel(this, caption, 11, palette().color(QPalette::WindowText), Qt::AlignLeft | Qt::AlignBottom);
+    // Black on the tile's own light colours, whatever the desktop's palette.
+    m_caption = tileLabel(this, caption, 11, Qt::black, Qt::AlignLeft | Qt::AlignBottom);
     m_caption->setObjectName(QStringLiteral("tileCaption"));
     auto *layout = new QGridLayout(this);
     layout->setContentsMargins(6, 4, 6, 4);
@@ -70,6 +95,8 @@ QString TaskTile::thirdText() const { return m_caption->text(); }
 void TaskTile::setCount(const QString &count)
 {
     m_count->setText(count);
+    // What a screen reader says of the tile: the module and its open tasks.
+    setAccessibleName(count.isEmpty() ? m_caption->text() : m_caption->text() + u' ' + count);
 }
 
 void TaskTile::setCurrent(bool current)
@@ -93,6 +120,7 @@ TaskTileColumn::TaskTileColumn(QWidget *parent)
     , m_layout(new QVBoxLayout(m_content))
     , m_scroll(new QScrollArea(this))
 {
+    installTileAccessibility();
     setFocusPolicy(Qt::StrongFocus);
     m_layout->setSpacing(TileGap);
     m_layout->setContentsMargins(TileGap, TileGap, TileGap, TileGap);
@@ -137,9 +165,13 @@ void TaskTileColumn::setCurrent(int index)
     if (m_current >= 0 && m_current < m_tiles.size())
         m_tiles.at(m_current)->setCurrent(false);
     m_current = index;
-    if (index < 0 || index >= m_tiles.size())
+    if (index < 0 || index >= m_tiles.size()) {
+        setAccessibleDescription(QString());
         return;
+    }
     m_tiles.at(index)->setCurrent(true);
+    // The column has the focus, not its tiles: it names the tile that Enter opens.
+    setAccessibleDescription(m_tiles.at(index)->accessibleName());
     m_scroll->ensureWidgetVisible(m_tiles.at(index));
 }
 

@@ -74,13 +74,15 @@ bool TfrmFromXf10::ShowImage(const QString &path, int percent)
         percent = 100;
     // percent × 2.55 rounded, in integers: 50 % gives 128, not the 127 of a binary 127.4999…
     m_Blend.constantAlpha = static_cast<quint8>((percent * 255 + 50) / 100);
-    const QImage &picture = m_picture.picture(path);
+    const QImage &picture = m_picture.picture(path, devicePixelRatioF());
     if (picture.isNull())
         return false;
-    setFixedSize(picture.size());
+    const QSize size = picture.deviceIndependentSize().toSize();
+    setFixedSize(size);
     if (!m_perPixel && m_maskedPicture != picture.cacheKey()) {
-        // Without a compositor the picture's transparent pixels are cut away instead.
-        setMask(QBitmap::fromImage(picture.createAlphaMask()));
+        // Without a compositor the picture's transparent pixels are cut away instead (a mask
+        // is in the window's pixels, whatever the picture's ratio).
+        setMask(QBitmap::fromImage(picture.scaled(size).createAlphaMask()));
         m_maskedPicture = picture.cacheKey();
     }
     update();
@@ -90,7 +92,7 @@ bool TfrmFromXf10::ShowImage(const QString &path, int percent)
 void TfrmFromXf10::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    const QImage &picture = m_picture.picture(m_picturePath);
+    const QImage &picture = m_picture.picture(m_picturePath, devicePixelRatioF());
     if (picture.isNull()) {
         // No picture: a plain box, as the window is without one.
         painter.fillRect(rect(), palette().button());

@@ -76,6 +76,7 @@ void TfrmMsgList::FormCreate()
     m_messages = new MemTable(this);
     cxGrid1 = new QTableView(this);
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
+    cxGrid1->setAccessibleName(QStringLiteral("消息列表"));
     cxGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     cxGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_columns = new MemTableGrid(*m_messages,

@@ -62,6 +62,7 @@ TFrmUserFHelp::TFrmUserFHelp(ModuleLauncher &launcher, QWidget *parent)
                                    {}, {}, this);
     m_tv1 = new MemGridView(model, this);
     m_tv1->setObjectName(QStringLiteral("tv1"));
+    m_tv1->setAccessibleName(QStringLiteral("员工列表"));
     connect(m_tv1, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
         if (index.isValid())
             guarded(this, [this] { Tv1CellDblClick(); });

@@ -12,21 +12,18 @@ namespace {
 
 constexpr int applicationFontSize = 9;
 
-QPalette lightPalette()
+// The desktop's palette, on the design's window colour where the desktop is light: a dark
+// desktop keeps its own, so that text and placeholders stay readable on it.
+QPalette desktopPalette(QPalette palette)
 {
-    QPalette palette;
+    if (palette.color(QPalette::Window).lightness() < 128)
+        return palette;
     const QColor window(ShellColors::Window);
-    palette.setColor(QPalette::Window, window);
-    palette.setColor(QPalette::Button, window);
-    palette.setColor(QPalette::AlternateBase, window);
-    palette.setColor(QPalette::Base, Qt::white);
-    palette.setColor(QPalette::WindowText, Qt::black);
-    palette.setColor(QPalette::ButtonText, Qt::black);
-    palette.setColor(QPalette::Text, Qt::black);
-    palette.setColor(QPalette::Highlight, QColor(0, 120, 215));
-    palette.setColor(QPalette::HighlightedText, Qt::white);
-    palette.setColor(QPalette::ToolTipBase, Qt::white);
-    palette.setColor(QPalette::ToolTipText, Qt::black);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Window, window);
+        palette.setColor(group, QPalette::Button, window);
+        palette.setColor(group, QPalette::AlternateBase, window);
+    }
     return palette;
 }
 
@@ -48,7 +45,7 @@ void ApplyLookAndFeel(QApplication &app)
                                {QStringLiteral("Microsoft YaHei"), QStringLiteral("Noto Sans CJK SC"),
                                 QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("WenQuanYi Zen Hei")});
     app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    app.setPalette(lightPalette());
+    app.setPalette(desktopPalette(app.palette()));
     QFont font(ShellFontFamily());
     font.setPointSize(applicationFontSize);
     app.setFont(font);
@@ -57,25 +54,27 @@ void ApplyLookAndFeel(QApplication &app)
 
 QString ShellStyleSheet()
 {
-    const QString window = rgb(ShellColors::Window);
     // No QComboBox::drop-down rule: styling it without ::down-arrow takes the arrow away.
+    // No text colours: the palette gives them, disabled and placeholder text included. The
+    // tabs keep the colours the design names on either palette.
     return QStringLiteral(
-               "QMainWindow, QDialog, QStatusBar, QToolBar, QMenuBar { background-color: %1; }\n"
-               "QStatusBar { border-top: 1px solid rgb(218, 222, 228); }\n"
+               "QStatusBar { border-top: 1px solid palette(mid); }\n"
                "QToolBar { border: none; spacing: 2px; }\n"
-               "QSplitter::handle { background-color: rgb(226, 230, 236); }\n"
+               "QSplitter::handle { background-color: palette(midlight); }\n"
                "QTabBar::tab { background-color: %1; color: %5; padding: 4px 28px 4px 6px;"
                " border: 1px solid transparent; }\n"
                "QTabBar::tab:selected { background-color: %2; color: %4; border: 1px solid %3; }\n"
-               "QLineEdit, QComboBox { background-color: white; border: 1px solid rgb(200, 205, 212);"
+               "QLineEdit, QComboBox { background-color: palette(base); border: 1px solid palette(mid);"
                " border-radius: 3px; padding: 2px 4px; }\n"
-               "QLineEdit:focus, QComboBox:focus { border-color: rgb(0, 120, 215); }\n"
-               "QPushButton { background-color: white; border: 1px solid rgb(190, 196, 204);"
+               "QLineEdit:focus, QComboBox:focus { border: 1px solid palette(highlight); }\n"
+               "QPushButton { background-color: palette(base); border: 1px solid palette(mid);"
                " border-radius: 3px; padding: 4px 14px; }\n"
-               "QPushButton:hover { background-color: rgb(235, 242, 252); border-color: rgb(0, 120, 215); }\n"
-               "QPushButton:pressed { background-color: rgb(214, 228, 247); }\n"
-               "QPushButton:disabled { color: rgb(160, 160, 160); }\n")
-        .arg(window, rgb(ShellColors::ActiveTab), rgb(ShellColors::ActiveTabBorder),
+               "QPushButton:hover { border-color: palette(highlight); }\n"
+               "QPushButton:pressed { background-color: palette(midlight); }\n"
+               // A clear frame on the focused button: the keyboard user sees where Enter goes.
+               "QPushButton:focus { border: 2px solid palette(highlight); padding: 3px 13px; }\n"
+               "QToolButton:focus { border: 2px solid palette(highlight); border-radius: 3px; }\n")
+        .arg(rgb(ShellColors::Window), rgb(ShellColors::ActiveTab), rgb(ShellColors::ActiveTabBorder),
              rgb(ShellColors::ActiveTabText), rgb(ShellColors::TabText));
 }
 

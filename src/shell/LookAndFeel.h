@@ -5,7 +5,8 @@
 
 class QApplication;
 
-// The colours of the shell's light look.
+// The colours the design names: the main window (used where the desktop is light) and
+// the module tabs (on every desktop).
 namespace ShellColors {
 constexpr QRgb Window = qRgb(247, 248, 250);
 constexpr QRgb ActiveTab = qRgb(230, 161, 58);
@@ -18,8 +19,9 @@ constexpr QRgb TabText = qRgb(0, 0, 0);
 // is installed, else to Noto Sans CJK SC, else to WenQuanYi.
 QString ShellFontFamily();
 
-// Main-window creation: the platform's native look off (Fusion), the light palette and
-// style sheet, the application font "微软雅黑" with its CJK fallbacks.
+// Main-window creation: the platform's native look off (Fusion), the desktop's palette
+// (light or dark) with the design's window colour on a light one, the style sheet, the
+// application font "微软雅黑" with its CJK fallbacks.
 void ApplyLookAndFeel(QApplication &app);
 QString ShellStyleSheet();
 

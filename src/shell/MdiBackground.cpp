@@ -4,6 +4,7 @@
 #include "platform/AppError.h"
 #include "platform/LogCategories.h"
 #include "platform/ProgramFolder.h"
+#include "widgets/DevicePicture.h"
 
 #include <QEvent>
 #include <QImageReader>
@@ -30,7 +31,8 @@ void MdiBackground::load()
     // painted, which a start-up that opens the home page at once never needs.
     try {
         if (ProgramFolder::exists(BackgroundPictureFile)) {
-            const QString path = ProgramFolder::resolve(BackgroundPictureFile);
+            const QString path = DevicePicture::fileFor(ProgramFolder::resolve(BackgroundPictureFile),
+                                                        m_area.devicePixelRatioF());
             if (QImageReader(path).canRead()) {
                 m_file = path;
                 m_shown = true;
@@ -62,12 +64,17 @@ void MdiBackground::updateArea()
 void MdiBackground::paint()
 {
     QWidget *viewport = m_area.viewport();
-    if (m_scaled.size() != viewport->size()) {
+    // Scaled to the screen's pixels, not the window's: a picture stretched at 100 % and then
+    // by the screen would blur.
+    const qreal ratio = viewport->devicePixelRatioF();
+    const QSize pixels = viewport->size() * ratio;
+    if (m_scaled.size() != pixels) {
         if (m_picture.isNull() && !m_picture.load(m_file)) {
             hide();
             return;
         }
-        m_scaled = QPixmap::fromImage(m_picture.scaled(viewport->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        m_scaled = QPixmap::fromImage(m_picture.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        m_scaled.setDevicePixelRatio(ratio);
     }
     QPainter(viewport).drawPixmap(0, 0, m_scaled);
 }

@@ -60,6 +60,13 @@ void ModuleTabs::removeActive()
         m_tabBar.removeTab(index);
 }
 
+void ModuleTabs::closeActive()
+{
+    const int index = m_tabBar.currentIndex();
+    if (index >= 0)
+        tabCloseRequested(index);
+}
+
 void ModuleTabs::step(int step)
 {
     const int count = m_tabBar.count();

@@ -40,6 +40,9 @@ public:
     void selectFirstQuietly();
     // The plug-in message "remove the active tab": its window is gone already.
     void removeActive();
+    // The keyboard's close of the active tab: what its close mark does (the home page's
+    // tab, which has no module row, stays).
+    void closeActive();
     // The next (1) or previous (-1) tab, round the strip.
     void step(int step);
 

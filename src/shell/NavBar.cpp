@@ -1,13 +1,17 @@
 #include "NavBar.h"
 
 #include "LookAndFeel.h"
+#include "NavBarAccessible.h"
 
+#include <QAccessible>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 namespace {
@@ -40,7 +44,9 @@ NavBar::UpdateLocker::~UpdateLocker()
 NavBar::NavBar(QWidget *parent)
     : QAbstractScrollArea(parent)
 {
+    NavBarAccessible::installFactory();
     setObjectName(QStringLiteral("NavBar"));
+    setAccessibleName(QStringLiteral("导航栏"));
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setMouseTracking(true);
@@ -63,6 +69,7 @@ void NavBar::forgetRows()
     m_hotItem = -1;
     m_pressedItem = -1;
     m_pressedGroup = -1;
+    m_currentItem = -1;
 }
 
 int NavBar::addGroup(const QString &caption, bool expanded)
@@ -102,6 +109,8 @@ void NavBar::FilterNavBar(const QString &text)
 {
     const UpdateLocker locker(*this);
     m_content.filter(text);
+    // A new filter highlights its first match, as the box's Enter opened it before.
+    m_currentItem = -1;
     relayout();
 }
 
@@ -143,13 +152,68 @@ int NavBar::itemAt(const QPoint &pos) const
     return row < 0 ? -1 : m_rows.at(row).item;
 }
 
-bool NavBar::clickFirstVisibleItem()
+void NavBar::moveCurrentItem(int step)
 {
-    const int item = m_content.firstVisibleItem();
+    int row = rowOfItem(m_currentItem);
+    const int direction = step < 0 ? -1 : 1;
+    for (int remaining = std::abs(step); remaining > 0;) {
+        int next = row + direction;
+        while (next >= 0 && next < m_rows.size() && m_rows.at(next).item < 0)
+            next += direction;
+        if (next < 0 || next >= m_rows.size())
+            break;
+        row = next;
+        --remaining;
+    }
+    if (row >= 0) {
+        setCurrentItem(m_rows.at(row).item);
+        scrollToRow(row);
+    }
+}
+
+bool NavBar::clickCurrentItem()
+{
+    const int item = m_currentItem >= 0 ? m_currentItem : m_content.firstVisibleItem();
     if (item < 0)
         return false;
     emit itemClicked(item);
     return true;
+}
+
+void NavBar::setCurrentShown(bool shown)
+{
+    if (shown == m_currentShown)
+        return;
+    m_currentShown = shown;
+    updateRow(rowOfItem(m_currentItem));
+}
+
+void NavBar::setCurrentItem(int item)
+{
+    if (item == m_currentItem)
+        return;
+    const int oldRow = rowOfItem(m_currentItem);
+    m_currentItem = item;
+    updateRow(oldRow);
+    updateRow(rowOfItem(item));
+    if (hasFocus() && rowOfItem(item) >= 0) {
+        QAccessibleEvent focus(this, QAccessible::Focus);
+        focus.setChild(rowOfItem(item));
+        QAccessible::updateAccessibility(&focus);
+    }
+    emit currentItemChanged(item);
+}
+
+void NavBar::scrollToRow(int row)
+{
+    if (row < 0 || row >= m_rows.size())
+        return;
+    const Row &r = m_rows.at(row);
+    QScrollBar *bar = verticalScrollBar();
+    if (r.top < bar->value())
+        bar->setValue(r.top);
+    else if (r.top + r.height > bar->value() + viewport()->height())
+        bar->setValue(r.top + r.height - viewport()->height());
 }
 
 void NavBar::relayout()
@@ -190,6 +254,10 @@ void NavBar::relayout()
         m_pressedItem = -1;
     if (rowOfGroup(m_pressedGroup) < 0)
         m_pressedGroup = -1;
+    if (rowOfItem(m_currentItem) < 0) {
+        const auto firstItem = std::find_if(m_rows.cbegin(), m_rows.cend(), [](const Row &row) { return row.item >= 0; });
+        setCurrentItem(firstItem == m_rows.cend() ? -1 : firstItem->item);
+    }
     updateScrollBar();
     viewport()->update();
     emit rowsLaidOut();
@@ -288,10 +356,17 @@ void NavBar::paintItem(QPainter &painter, const Row &row, const QRect &rect) con
 {
     const bool pressed = row.item == m_pressedItem;
     const bool hot = row.item == m_hotItem;
+    const bool current = m_currentShown && row.item == m_currentItem;
     // A pressed item is blue without the underline of the item under the mouse.
     const QFont &font = hot && !pressed ? m_hotFont : m_itemFont;
     painter.setFont(font);
-    painter.setPen(hot || pressed ? hotColor : textColor);
+    if (current) {
+        // The item that Enter opens, in the desktop's selection colours.
+        painter.fillRect(rect, palette().color(QPalette::Active, QPalette::Highlight));
+        painter.setPen(palette().color(QPalette::Active, QPalette::HighlightedText));
+    } else {
+        painter.setPen(hot || pressed ? hotColor : textColor);
+    }
     const QRect text = rect.adjusted(itemIndent, 0, -groupIndent, 0);
     const QString caption = m_content.item(row.item).caption;
     painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
@@ -332,11 +407,18 @@ void NavBar::mouseReleaseEvent(QMouseEvent *event)
     if (row < 0)
         return;
     const Row &released = m_rows.at(row);
-    if (pressedItem >= 0 && released.item == pressedItem) {
-        emit itemClicked(pressedItem);
-    } else if (pressedGroup >= 0 && released.item < 0 && released.group == pressedGroup) {
-        setGroupExpanded(pressedGroup, !m_content.group(pressedGroup).expanded);
-    }
+    if ((pressedItem >= 0 && released.item == pressedItem)
+        || (pressedGroup >= 0 && released.item < 0 && released.group == pressedGroup))
+        pressRow(row);
+}
+
+void NavBar::pressRow(int row)
+{
+    const Row &pressed = m_rows.at(row);
+    if (pressed.item >= 0)
+        emit itemClicked(pressed.item);
+    else
+        setGroupExpanded(pressed.group, !m_content.group(pressed.group).expanded);
 }
 
 bool NavBar::viewportEvent(QEvent *event)
@@ -344,4 +426,50 @@ bool NavBar::viewportEvent(QEvent *event)
     if (event->type() == QEvent::Leave)
         setHotItem(-1);
     return QAbstractScrollArea::viewportEvent(event);
+}
+
+void NavBar::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Up:
+        moveCurrentItem(-1);
+        break;
+    case Qt::Key_Down:
+        moveCurrentItem(1);
+        break;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown: {
+        const int itemHeight = QFontMetrics(m_itemFont).height() + itemPadding;
+        const int page = std::max(1, viewport()->height() / itemHeight);
+        moveCurrentItem(event->key() == Qt::Key_PageUp ? -page : page);
+        break;
+    }
+    case Qt::Key_Home:
+        moveCurrentItem(-static_cast<int>(m_rows.size()));
+        break;
+    case Qt::Key_End:
+        moveCurrentItem(static_cast<int>(m_rows.size()));
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        clickCurrentItem();
+        break;
+    default:
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void NavBar::focusInEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    setCurrentShown(true);
+}
+
+void NavBar::focusOutEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    setCurrentShown(false);
 }

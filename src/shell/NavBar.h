@@ -58,16 +58,33 @@ public:
     QRect groupRect(int group) const;
     // The item under a viewport position, or -1.
     int itemAt(const QPoint &pos) const;
+    // The shown rows, headers and items, top to bottom: the item of a row (-1 for a
+    // header), its group, the row under a viewport position (-1 for none), and what a click
+    // on a row does (a header expands or collapses, an item opens).
+    int shownRowCount() const { return static_cast<int>(m_rows.size()); }
+    int shownRowItem(int row) const { return m_rows.at(row).item; }
+    int shownRowGroup(int row) const { return m_rows.at(row).group; }
+    int shownRowAt(const QPoint &pos) const { return rowAt(pos); }
+    void pressRow(int row);
     int hotItem() const { return m_hotItem; }
     int pressedItem() const { return m_pressedItem; }
 
-    // Clicks the first item that the filter left visible; false when there is none.
-    bool clickFirstVisibleItem();
+    // The highlighted item, which Enter opens: after each filter the first shown match;
+    // -1 when no item is shown.
+    int currentItem() const { return m_currentItem; }
+    // Moves the highlight by `step` shown items, stopping at the first and the last.
+    void moveCurrentItem(int step);
+    // Clicks the highlighted item, or the first item that the filter left visible when the
+    // highlight is in no shown row (its group is collapsed); false when there is none.
+    bool clickCurrentItem();
+    // The highlight is drawn only while the keyboard works on the bar or its filter box.
+    void setCurrentShown(bool shown);
 
 signals:
     void itemClicked(int item);
     // Sent after each layout of the rows (one per fill, filter or expand when suspended).
     void rowsLaidOut();
+    void currentItemChanged(int item);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -76,6 +93,9 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     bool viewportEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     struct Row
@@ -94,6 +114,8 @@ private:
     int rowOfGroup(int group) const;
     QRect rowRect(int row) const;
     void setHotItem(int item);
+    void setCurrentItem(int item);
+    void scrollToRow(int row);
     void updateRow(int row);
     void paintGroup(QPainter &painter, const Row &row, const QRect &rect) const;
     void paintItem(QPainter &painter, const Row &row, const QRect &rect) const;
@@ -113,4 +135,6 @@ private:
     int m_hotItem = -1;
     int m_pressedItem = -1;
     int m_pressedGroup = -1;
+    int m_currentItem = -1;
+    bool m_currentShown = false;
 };

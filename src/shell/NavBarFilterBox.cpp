@@ -5,6 +5,7 @@
 #include "platform/EventGuard.h"
 
 #include <QAction>
+#include <QKeyEvent>
 
 NavBarFilterBox::NavBarFilterBox(NavBar *navBar, QWidget *parent)
     : QLineEdit(parent)
@@ -23,7 +24,10 @@ NavBarFilterBox::NavBarFilterBox(NavBar *navBar, QWidget *parent)
         guarded(this, [&] { filterTextChanged(text); });
     });
     connect(this, &QLineEdit::returnPressed, this, [this] {
-        guarded(this, [&] { m_navBar->clickFirstVisibleItem(); });
+        guarded(this, [&] { m_navBar->clickCurrentItem(); });
+    });
+    connect(m_navBar, &NavBar::currentItemChanged, this, [this](int item) {
+        setAccessibleDescription(item < 0 ? QString() : m_navBar->content().item(item).caption);
     });
 }
 
@@ -53,4 +57,31 @@ void NavBarFilterBox::showClearButton(bool shown)
         addAction(m_clearButton, QLineEdit::TrailingPosition);
     else if (!shown && present)
         removeAction(m_clearButton);
+}
+
+void NavBarFilterBox::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        // The box has one line: these keys belong to the list of matches below it.
+        QCoreApplication::sendEvent(m_navBar, event);
+        break;
+    default:
+        QLineEdit::keyPressEvent(event);
+    }
+}
+
+void NavBarFilterBox::focusInEvent(QFocusEvent *event)
+{
+    QLineEdit::focusInEvent(event);
+    m_navBar->setCurrentShown(true);
+}
+
+void NavBarFilterBox::focusOutEvent(QFocusEvent *event)
+{
+    QLineEdit::focusOutEvent(event);
+    m_navBar->setCurrentShown(m_navBar->hasFocus());
 }

@@ -2,7 +2,6 @@
 
 #include "GlyphIcon.h"
 #include "KeepAlive.h"
-#include "LookAndFeel.h"
 #include "ModuleNavigator.h"
 #include "MdiBackground.h"
 #include "ModuleTabBar.h"
@@ -223,6 +222,10 @@ void TfrmMain::setupShortcuts()
     previousTab->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
                                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab)});
     connect(previousTab, &QAction::triggered, this, [this] { guarded(this, [&] { m_tabs->step(-1); }); });
+    auto *closeTab = new QAction(this);
+    closeTab->setObjectName(QStringLiteral("closeModuleTab"));
+    closeTab->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence(Qt::CTRL | Qt::Key_F4)});
+    connect(closeTab, &QAction::triggered, this, [this] { guarded(this, [&] { m_tabs->closeActive(); }); });
     auto *filter = new QAction(this);
     filter->setObjectName(QStringLiteral("focusNavFilter"));
     filter->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
@@ -230,7 +233,7 @@ void TfrmMain::setupShortcuts()
         m_filterBox->setFocus(Qt::ShortcutFocusReason);
         m_filterBox->selectAll();
     });
-    addActions({nextTab, previousTab, filter});
+    addActions({nextTab, previousTab, closeTab, filter});
 }
 
 QAction *TfrmMain::addQuickCommand(const QuickCommand &command)
@@ -289,7 +292,6 @@ void TfrmMain::FormCreate()
 {
     m_creating = true;
     guarded(this, [&] {
-        ApplyLookAndFeel(*qApp);
         TiShiParams &tiShi = tiShiParams();
         tiShi.showMainMenu = 0;
         tiShi.windowMode.clear();

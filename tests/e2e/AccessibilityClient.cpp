@@ -11,6 +11,9 @@ const QString BusConnectionName = QStringLiteral("e2e-accessibility");
 const QString RegistryService = QStringLiteral("org.a11y.atspi.Registry");
 const QString AccessibleInterface = QStringLiteral("org.a11y.atspi.Accessible");
 const QString ComponentInterface = QStringLiteral("org.a11y.atspi.Component");
+const QString EditableTextInterface = QStringLiteral("org.a11y.atspi.EditableText");
+const QString ActionInterface = QStringLiteral("org.a11y.atspi.Action");
+const QString PropertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
 const QString RootPath = QStringLiteral("/org/a11y/atspi/accessible/root");
 // What a loaded machine may take to answer one call.
 constexpr int CallTimeoutMs = 10000;
@@ -232,6 +235,45 @@ bool AccessibilityClient::isWithin(const AccessibleObject &object, const Accessi
 bool AccessibilityClient::grabFocus(const AccessibleObject &object) const
 {
     const QDBusMessage reply = call(object, ComponentInterface, QStringLiteral("GrabFocus"));
+    return reply.type() == QDBusMessage::ReplyMessage && reply.arguments().value(0).toBool();
+}
+
+QString AccessibilityClient::description(const AccessibleObject &object) const
+{
+    const QDBusMessage reply =
+        call(object, PropertiesInterface, QStringLiteral("Get"), {AccessibleInterface, QStringLiteral("Description")});
+    return reply.arguments().value(0).value<QDBusVariant>().variant().toString().trimmed();
+}
+
+bool AccessibilityClient::setText(const AccessibleObject &object, const QString &text) const
+{
+    const QDBusMessage reply = call(object, EditableTextInterface, QStringLiteral("SetTextContents"), {text});
+    return reply.type() == QDBusMessage::ReplyMessage && reply.arguments().value(0).toBool();
+}
+
+bool AccessibilityClient::doAction(const AccessibleObject &object, const QString &actionName) const
+{
+    // The actions are numbered; their names (sss: name, description, key binding) say which is which.
+    const QDBusMessage actions = call(object, ActionInterface, QStringLiteral("GetActions"));
+    if (actions.type() != QDBusMessage::ReplyMessage || actions.arguments().isEmpty())
+        return false;
+    const QDBusArgument list = actions.arguments().constFirst().value<QDBusArgument>();
+    int index = -1;
+    list.beginArray();
+    for (int i = 0; !list.atEnd(); ++i) {
+        QString name;
+        QString description;
+        QString keyBinding;
+        list.beginStructure();
+        list >> name >> description >> keyBinding;
+        list.endStructure();
+        if (index < 0 && name.compare(actionName, Qt::CaseInsensitive) == 0)
+            index = i;
+    }
+    list.endArray();
+    if (index < 0)
+        return false;
+    const QDBusMessage reply = call(object, ActionInterface, QStringLiteral("DoAction"), {index});
     return reply.type() == QDBusMessage::ReplyMessage && reply.arguments().value(0).toBool();
 }
 

@@ -57,6 +57,14 @@ public:
     bool isWithin(const AccessibleObject &object, const AccessibleObject &ancestor) const;
     // Gives the control the keyboard focus of its window.
     bool grabFocus(const AccessibleObject &object) const;
+    // What the control says beyond its name (a filter box: the match that Enter opens).
+    QString description(const AccessibleObject &object) const;
+    // Puts the text into an editable field in place of what it holds, as a screen reader's
+    // user does who dictates it.
+    bool setText(const AccessibleObject &object, const QString &text) const;
+    // Runs the control's action of this name ("Press" for a button or an item); false when it
+    // has none of that name or refused it.
+    bool doAction(const AccessibleObject &object, const QString &actionName = QStringLiteral("Press")) const;
 
     // The first showing object below `root`, depth first, with this role and this name;
     // an empty role or name matches any. Null when there is none.

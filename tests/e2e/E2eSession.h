@@ -40,6 +40,8 @@ public:
 
     const XvfbDisplay &display() const { return m_display; }
     const Desktop &desktop() const { return *m_desktop; }
+    // The programs as a screen reader sees them.
+    const AccessibilityClient &accessibility() const { return m_accessibility; }
     // What the programs of the test run with: the display and the session bus.
     QProcessEnvironment environment() const;
 

@@ -47,6 +47,7 @@ private slots:
     void keepAliveReopensTheConnectionTheServerEnded();
     void loginDialogMinimisedAndRestored_data() { TestDatabase::addBackendColumn(); }
     void loginDialogMinimisedAndRestored();
+    void screenReaderAndKeyboardReachEverything();
 
 private:
     // Sets up the site, the desktop and the shell.
@@ -259,6 +260,68 @@ void tst_E2eShell::loginDialogMinimisedAndRestored()
              "the home page lists no systems");
     QVERIFY2(!session.waitForControl(Orders, QStringLiteral("tree item")).isNull(), "the home page lists no modules");
     QVERIFY2(session.openFromFilter(Orders, Orders), "the navigation bar lacks the user's modules");
+    QVERIFY2(desktop.windows(ErrorBoxes).isEmpty(), "a message box is shown");
+}
+
+// A screen reader's user logs in and opens a module through the accessibility bus alone;
+// the keyboard then closes the module's tab, picks another match of the navigation filter
+// and walks the module's controls without leaving its window.
+void tst_E2eShell::screenReaderAndKeyboardReachEverything()
+{
+    QVERIFY2(startShell(DbBackend::Sqlite), qPrintable(m_failure));
+    E2eSession &session = *m_session;
+    const AccessibilityClient &screenReader = session.accessibility();
+    const QString home = E2eSession::HomePage;
+
+    const AccessibleObject account = session.waitForControl(QStringLiteral("账号"));
+    const AccessibleObject password = session.waitForControl(QStringLiteral("密码"));
+    QVERIFY(screenReader.setText(account, Account));
+    QVERIFY(screenReader.setText(password, Password));
+    QVERIFY(screenReader.doAction(session.waitForControl(QStringLiteral("登录"), QStringLiteral("push button"))));
+    QVERIFY2(!session.waitForModule().isEmpty(), qPrintable(session.shell().output()));
+
+    // The navigation bar is a tree of its systems and modules; an item's action opens it.
+    const AccessibleObject navBar = session.waitForControl(QStringLiteral("导航栏"), QStringLiteral("tree"));
+    QVERIFY(!navBar.isNull());
+    QVERIFY(!screenReader.find(navBar, QStringLiteral("销售管理"), QStringLiteral("tree item")).isNull());
+    QVERIFY(screenReader.doAction(screenReader.find(navBar, Orders, QStringLiteral("tree item"))));
+    QVERIFY2(!session.waitForModule(Orders).isEmpty(), qPrintable(session.shell().output()));
+    QTRY_COMPARE(session.moduleTabs(), (QStringList{home, Orders}));
+
+    // Ctrl+W closes the active module as its tab's close mark does; the home page's tab has
+    // no module to close and stays, also for Ctrl+F4.
+    QVERIFY(session.keysOpen({QStringLiteral("ctrl+w")}, home));
+    QTRY_COMPARE(session.moduleTabs(), QStringList{home});
+    QVERIFY(session.keysOpen({QStringLiteral("ctrl+F4")}, home));
+
+    // Down moves the filter's highlight, which the filter box names, to the next match; Enter
+    // opens that one.
+    const Desktop &desktop = session.desktop();
+    desktop.key(QStringLiteral("ctrl+f"));
+    desktop.type(QStringLiteral("销售"));
+    const AccessibleObject filterBox = session.waitForControl(QStringLiteral("导航筛选"));
+    QTRY_VERIFY(!screenReader.description(filterBox).isEmpty());
+    const QString firstMatch = screenReader.description(filterBox);
+    desktop.key(QStringLiteral("Down"));
+    QTRY_VERIFY(screenReader.description(filterBox) != firstMatch);
+    const QString secondMatch = screenReader.description(filterBox);
+    QVERIFY(secondMatch.contains(QStringLiteral("销售")));
+    desktop.key(QStringLiteral("Return"));
+    QVERIFY2(!session.waitForModule(secondMatch).isEmpty(), qPrintable(secondMatch));
+    QTRY_COMPARE(session.moduleTabs(), (QStringList{home, secondMatch}));
+
+    // Tab walks the module's controls and stays in its window.
+    const AccessibleObject module = session.waitForControl(secondMatch, QStringLiteral("frame"));
+    QStringList walked;
+    for (int press = 0; press < 8; ++press) {
+        const std::optional<QString> focused = session.moveFocus(QStringLiteral("Tab"));
+        if (!focused)
+            break;
+        walked << *focused;
+        QVERIFY2(screenReader.isWithin(screenReader.focus(), module), qPrintable(walked.join(u',')));
+    }
+    // The walk went round the module's controls, not nowhere.
+    QVERIFY2(walked.size() > 2, qPrintable(walked.join(u',')));
     QVERIFY2(desktop.windows(ErrorBoxes).isEmpty(), "a message box is shown");
 }
 

@@ -7,6 +7,7 @@
 #include "app/TiShiParams.h"
 #include "data/Database.h"
 #include "data/DbQuery.h"
+#include "messages/NotificationPicture.h"
 #include "messages/NotificationPlacement.h"
 #include "messages/ReminderCheck.h"
 #include "messages/U_FromXf10.h"
@@ -25,12 +26,11 @@ namespace {
 const QSize PictureSize(120, 60);
 
 // A picture whose left quarter is fully transparent.
-QByteArray pictureBytes(QRgb colour)
+QByteArray pictureBytes(QRgb colour, QSize size = PictureSize)
 {
-    QImage image(PictureSize, QImage::Format_ARGB32);
+    QImage image(size, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
-    QPainter(&image).fillRect(QRect(PictureSize.width() / 4, 0, PictureSize.width() * 3 / 4, PictureSize.height()),
-                              QColor::fromRgba(colour));
+    QPainter(&image).fillRect(QRect(size.width() / 4, 0, size.width() * 3 / 4, size.height()), QColor::fromRgba(colour));
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -105,6 +105,8 @@ private slots:
     void fadeEndState();
     void missingPicture();
     void transparency();
+    void twiceSizePicture_data();
+    void twiceSizePicture();
     void positionShownAndSaved();
     void doubleClick_data();
     void doubleClick();
@@ -242,6 +244,39 @@ void TestNotification::transparency()
     QVERIFY(perPixel.testAttribute(Qt::WA_TranslucentBackground));
     QVERIFY(perPixel.mask().isEmpty());
     QCOMPARE(perPixel.size(), PictureSize);
+}
+
+void TestNotification::twiceSizePicture_data()
+{
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<bool>("twiceSizeShipped");
+    QTest::addColumn<bool>("twiceSizeRead");
+
+    QTest::newRow("100 %") << 1.0 << true << false;
+    QTest::newRow("150 %") << 1.5 << true << true;
+    QTest::newRow("200 %") << 2.0 << true << true;
+    QTest::newRow("200 %, no twice-size file") << 2.0 << false << false;
+}
+
+void TestNotification::twiceSizePicture()
+{
+    QFETCH(qreal, ratio);
+    QFETCH(bool, twiceSizeShipped);
+    QFETCH(bool, twiceSizeRead);
+
+    TempProgramFolder folder;
+    writePictures(folder);
+    const QRgb twiceSizeColour = qRgba(20, 60, 200, 255);
+    if (twiceSizeShipped)
+        folder.writeFile(QStringLiteral("Image/fxct1@2x.PNG"), pictureBytes(twiceSizeColour, PictureSize * 2));
+    NotificationPicture cache;
+    const QImage &picture = cache.picture(folder.filePath(QStringLiteral("Image/fxct1.PNG")), ratio);
+    // Either file takes the same room on the screen; the twice-size one has the pixels for it.
+    QCOMPARE(picture.deviceIndependentSize().toSize(), PictureSize);
+    QCOMPARE(picture.devicePixelRatio(), twiceSizeRead ? 2.0 : 1.0);
+    QCOMPARE(picture.pixel(picture.width() - 1, 0) == twiceSizeColour, twiceSizeRead);
+    cache.picture(folder.filePath(QStringLiteral("Image/fxct1.PNG")), ratio);
+    QCOMPARE(cache.decodeCount(), 1);
 }
 
 void TestNotification::positionShownAndSaved()

@@ -724,6 +724,8 @@ void tst_MainWindow::startUpWithoutLinkServer()
 
 void tst_MainWindow::backgroundPictureGoesWithTheFirstLaunch()
 {
+    // The look the program entry gives the shell (this desktop's palette is light).
+    ApplyLookAndFeel(*qApp);
     Site site;
     QVERIFY(!site.window->isBackgroundPictureShown());
     site.folder.writeFile(QStringLiteral("image/MAIN_HOME.png"), QByteArray("not a picture"));

@@ -2,6 +2,7 @@
 #include "shell/NavBarContent.h"
 #include "shell/NavBarFilterBox.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -115,7 +116,10 @@ private slots:
     void filterBoxFiltersAndShowsClearButton();
     void clearButtonEmptiesTheBox();
     void searchButtonDoesNothing();
-    void enterOpensFirstVisibleItem();
+    void keysMoveTheHighlightAndEnterOpensIt_data();
+    void keysMoveTheHighlightAndEnterOpensIt();
+    void highlightIsDrawnWhileTheKeyboardWorksOnTheBar();
+    void accessibleRowsNameAndOpenTheirModules();
     void enterWithoutVisibleItemOpensNothing();
 };
 
@@ -408,16 +412,133 @@ void TestNavBar::searchButtonDoesNothing()
     QCOMPARE(::visibleItems(navBar.content()).size(), 1);
 }
 
-void TestNavBar::enterOpensFirstVisibleItem()
+void TestNavBar::keysMoveTheHighlightAndEnterOpensIt_data()
 {
-    NavWindow unshown;
-    NavBar &navBar = *unshown.navBar;
-    NavBarFilterBox &box = *unshown.box;
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<int>("collapsedGroup"); // -1: every group expanded
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QString>("opened");
+
+    const QString salesOrder = QStringLiteral("销售订单 SO");
+    const QString purchaseOrder = QStringLiteral("采购订单 PO");
+    QTest::newRow("Enter opens the first match") << QStringLiteral("订单") << -1 << QList<int>{} << salesOrder;
+    QTest::newRow("Down reaches the second match in another group")
+        << QStringLiteral("订单") << -1 << QList<int>{Qt::Key_Down} << purchaseOrder;
+    QTest::newRow("Down stops at the last match")
+        << QStringLiteral("订单") << -1 << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Down} << purchaseOrder;
+    QTest::newRow("Up goes back") << QStringLiteral("订单") << -1 << QList<int>{Qt::Key_Down, Qt::Key_Up} << salesOrder;
+    QTest::newRow("Up stops at the first match") << QStringLiteral("订单") << -1 << QList<int>{Qt::Key_Up} << salesOrder;
+    QTest::newRow("headers are stepped over")
+        << QString() << -1 << QList<int>{Qt::Key_Down, Qt::Key_Down} << salesOrder;
+    QTest::newRow("PageDown goes to the last shown item")
+        << QString() << -1 << QList<int>{Qt::Key_PageDown} << QStringLiteral("abc report");
+    QTest::newRow("a collapsed group's match is not highlighted")
+        << QStringLiteral("订单") << 1 << QList<int>{} << purchaseOrder;
+}
+
+void TestNavBar::keysMoveTheHighlightAndEnterOpensIt()
+{
+    QFETCH(QString, filter);
+    QFETCH(int, collapsedGroup);
+    QFETCH(QList<int>, keys);
+    QFETCH(QString, opened);
+
+    NavWindow shown;
+    QVERIFY(shown.show());
+    NavBar &navBar = *shown.navBar;
+    NavBarFilterBox &box = *shown.box;
+    if (collapsedGroup >= 0)
+        navBar.setGroupExpanded(collapsedGroup, false);
     QSignalSpy clicked(&navBar, &NavBar::itemClicked);
-    box.setText(QStringLiteral("订单"));
+    box.setFocus();
+    // A highlight moved under another text goes back to the first match of the new one.
+    QTest::keyClicks(&box, QStringLiteral("ERP"));
+    QTest::keyClick(&box, Qt::Key_Down);
+    box.setText(filter);
+    for (const int key : keys)
+        QTest::keyClick(&box, static_cast<Qt::Key>(key));
+    QCOMPARE(box.text(), filter);
+    QCOMPARE(navBar.content().item(navBar.currentItem()).caption, opened);
+    QCOMPARE(box.accessibleDescription(), opened);
     QTest::keyClick(&box, Qt::Key_Return);
     QCOMPARE(clicked.count(), 1);
-    QCOMPARE(navBar.content().item(clicked.at(0).at(0).toInt()).caption, QStringLiteral("销售订单 SO"));
+    QCOMPARE(navBar.content().item(clicked.at(0).at(0).toInt()).caption, opened);
+
+    // The bar itself takes the same keys.
+    navBar.setFocus();
+    QTest::keyClick(&navBar, Qt::Key_Home);
+    QTest::keyClick(&navBar, Qt::Key_Enter);
+    QCOMPARE(clicked.count(), 2);
+    int firstShown = 0;
+    while (navBar.shownRowItem(firstShown) < 0)
+        ++firstShown;
+    QCOMPARE(clicked.at(1).at(0).toInt(), navBar.shownRowItem(firstShown));
+}
+
+void TestNavBar::highlightIsDrawnWhileTheKeyboardWorksOnTheBar()
+{
+    NavWindow shown;
+    QVERIFY(shown.show());
+    NavBar &navBar = *shown.navBar;
+    shown.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&shown.window));
+    const QColor highlight = navBar.palette().color(QPalette::Active, QPalette::Highlight);
+    // Right of the caption, which is drawn from the left.
+    const auto colourOf = [&](int item) {
+        const QRect row = navBar.itemRect(item);
+        return navBar.viewport()->grab().toImage().pixelColor(row.right() - 4, row.center().y());
+    };
+    const int first = navBar.currentItem();
+
+    shown.box->setFocus();
+    QTRY_COMPARE(colourOf(first), highlight);
+    QTest::keyClick(shown.box, Qt::Key_Down);
+    const int second = navBar.currentItem();
+    QVERIFY(second != first);
+    QVERIFY(colourOf(first) != highlight);
+    QCOMPARE(colourOf(second), highlight);
+    // Elsewhere the keyboard does not work on the bar: no highlight.
+    shown.box->clearFocus();
+    QTRY_VERIFY(colourOf(second) != highlight);
+}
+
+void TestNavBar::accessibleRowsNameAndOpenTheirModules()
+{
+    NavWindow shown;
+    QVERIFY(shown.show());
+    NavBar &navBar = *shown.navBar;
+    navBar.setGroupExpanded(3, false);
+    QAccessibleInterface *tree = QAccessible::queryAccessibleInterface(&navBar);
+    QVERIFY(tree);
+    QCOMPARE(tree->role(), QAccessible::Tree);
+    QCOMPARE(tree->childCount(), navBar.shownRowCount());
+
+    QStringList names;
+    for (int i = 0; i < tree->childCount(); ++i) {
+        QAccessibleInterface *row = tree->child(i);
+        QCOMPARE(row->role(), QAccessible::TreeItem);
+        QCOMPARE(tree->indexOfChild(row), i);
+        names << row->text(QAccessible::Name);
+    }
+    QCOMPARE(names, (QStringList{QStringLiteral("系统管理"), QStringLiteral("用户管理"), QStringLiteral("ERP 设置"),
+                                 QStringLiteral("销售管理"), QStringLiteral("销售订单 SO"), QStringLiteral("客户资料"),
+                                 QStringLiteral("采购管理"), QStringLiteral("采购订单 PO"),
+                                 QStringLiteral("供应商  资料"), QStringLiteral("报表")}));
+    QAccessibleInterface *reports = tree->child(9);
+    QVERIFY(reports->state().collapsed);
+    QVERIFY(tree->child(1)->state().selected);
+    QCOMPARE(tree->childAt(reports->rect().center().x(), reports->rect().center().y()), reports);
+
+    // The press action opens the item's module; on a header it expands the group.
+    QSignalSpy clicked(&navBar, &NavBar::itemClicked);
+    QAccessibleActionInterface *press = tree->child(5)->actionInterface();
+    QVERIFY(press);
+    press->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_COMPARE(clicked.count(), 1);
+    QCOMPARE(navBar.content().item(clicked.at(0).at(0).toInt()).caption, QStringLiteral("客户资料"));
+    reports->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_VERIFY(navBar.content().group(3).expanded);
+    QCOMPARE(tree->childCount(), 11);
 }
 
 void TestNavBar::enterWithoutVisibleItemOpensNothing()
