@@ -62,8 +62,9 @@ void ModuleTabs::removeActive()
 
 void ModuleTabs::closeActive()
 {
+    // Behind a desk no tab is marked: nothing the user sees would close.
     const int index = m_tabBar.currentIndex();
-    if (index >= 0)
+    if (index >= 0 && m_tabBar.isCurrentShown())
         tabCloseRequested(index);
 }
 

@@ -258,6 +258,12 @@ void tst_DeskCommands::windowWithoutTabMarksNoTab()
     QCOMPARE(site.currentCaption(), QStringLiteral("销售订单"));
     QVERIFY(!site.tabs()->isCurrentShown());
     QVERIFY(site.tabs()->closeMarkRect(site.tabs()->currentIndex()).isEmpty());
+    // Ctrl+W closes what is marked: nothing here, the module behind the desk stays open.
+    const int tabCount = site.tabs()->count();
+    site.press(Qt::Key_W);
+    QCoreApplication::processEvents();
+    QCOMPARE(site.tabs()->count(), tabCount);
+    QCOMPARE(site.subWindows(QStringLiteral("销售订单")), 1);
 
     // A click on the unmarked current tab brings its module in front.
     QTest::mouseClick(site.tabs(), Qt::LeftButton, {}, site.tabs()->tabRect(site.tabs()->currentIndex()).center());
