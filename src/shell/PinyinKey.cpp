@@ -9,6 +9,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 
+#include <algorithm>
 #include <bit>
 #include <memory>
 
@@ -100,10 +101,30 @@ PinyinKey::PinyinKey(const QString &caption)
         }
     }
     m_firstReading << m_readings.size();
+    for (const QChar character : std::as_const(m_texts)) {
+        const char16_t code = character.unicode();
+        if (code < 64)
+            m_asciiLow |= quint64(1) << code;
+        else if (code < 128)
+            m_asciiHigh |= quint64(1) << (code - 64);
+    }
+}
+
+bool PinyinKey::mayHold(QStringView query) const
+{
+    for (const QChar character : query) {
+        const char16_t code = character.unicode();
+        if ((code < 64 && !(m_asciiLow & (quint64(1) << code)))
+            || (code >= 64 && code < 128 && !(m_asciiHigh & (quint64(1) << (code - 64)))))
+            return false;
+    }
+    return true;
 }
 
 QString PinyinKey::normalized(const QString &text)
 {
+    if (std::all_of(text.cbegin(), text.cend(), [](QChar character) { return character.unicode() < 128; }))
+        return text.toLower();
     const QString decomposed = text.toLower().normalized(QString::NormalizationForm_D);
     QString result;
     result.reserve(decomposed.size());
@@ -143,7 +164,7 @@ int PinyinKey::matchStart(QStringView query) const
 {
     if (query.isEmpty())
         return 0;
-    if (query.size() > maxQueryLength)
+    if (query.size() > maxQueryLength || !mayHold(query))
         return -1;
     const quint64 whole = quint64(1) << query.size();
     const int characters = static_cast<int>(m_firstReading.size()) - 1;

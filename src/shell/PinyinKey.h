@@ -42,8 +42,13 @@ private:
     };
 
     quint64 advance(int character, quint64 consumed, QStringView query) const;
+    // False when a query character occurs in no text of the key: most captions are
+    // ruled out here, before any matching.
+    bool mayHold(QStringView query) const;
 
     QString m_texts;             // every reading of every character, one after the other
     QList<Reading> m_readings;   // in character order
     QList<qsizetype> m_firstReading; // per character, its first reading; one more at the end
+    quint64 m_asciiLow = 0;  // which characters below 64 occur in the texts
+    quint64 m_asciiHigh = 0; // which of 64..127
 };
