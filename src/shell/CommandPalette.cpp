@@ -136,8 +136,9 @@ void CommandPalette::choose(int row)
 void CommandPalette::place()
 {
     const QWidget *window = parentWidget();
-    const int width = std::min(paletteWidth, window->width());
-    setGeometry((window->width() - width) / 2, topMargin, width, std::min(paletteHeight, window->height() - topMargin));
+    const int shownWidth = std::min(paletteWidth, window->width());
+    setGeometry((window->width() - shownWidth) / 2, topMargin, shownWidth,
+                std::min(paletteHeight, window->height() - topMargin));
 }
 
 bool CommandPalette::eventFilter(QObject *watched, QEvent *event)
