@@ -61,7 +61,8 @@ void RecentModules::load()
 void RecentModules::record(const QString &sbId)
 {
     const QString key = sbId.trimmed();
-    if (key.isEmpty() || key.size() > maxKeyLength)
+    // Selecting the module in front again changes nothing worth a write.
+    if (key.isEmpty() || key.size() > maxKeyLength || (!m_keys.isEmpty() && m_keys.constFirst() == key))
         return;
     m_keys.removeAll(key);
     m_keys.prepend(key);

@@ -99,7 +99,6 @@ public:
     OpenFormRegistry &CDS_OpenForm();
     ModuleTabBar *cxTabControl1() const { return m_tabBar; }
     NavBar *navBar() const { return m_navBar; }
-    CommandPalette *commandPalette() const { return m_palette; }
     // The logged-in user's recent modules on this workstation; null before a login.
     const RecentModules *recentModules() const { return m_recent.get(); }
     KeepAlive *keepAlive() const { return m_keepAlive.get(); }
