@@ -28,7 +28,12 @@ void ModuleNavigator::NavBarItemClick(int item)
 {
     if (item < 0 || item >= m_navBar->content().itemCount())
         return;
-    const std::optional<CatalogueModule> module = m_launcher.moduleAt(m_navBar->content().item(item).tag);
+    openModule(m_navBar->content().item(item).tag);
+}
+
+void ModuleNavigator::openModule(int recNo)
+{
+    const std::optional<CatalogueModule> module = m_launcher.moduleAt(recNo);
     if (!module)
         return;
     if (m_launcher.InitDllEvt(module->launch))

@@ -22,6 +22,9 @@ public:
     // Moves CDS1 to the item's record and launches it; its tab follows even when the library
     // could not be loaded.
     void NavBarItemClick(int item);
+    // Opens the module of the catalogue record as a navigation item does; the command
+    // palette and the recent modules open theirs the same way.
+    void openModule(int recNo);
 
 private:
     ModuleLauncher &m_launcher;

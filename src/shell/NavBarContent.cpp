@@ -24,6 +24,7 @@ int NavBarContent::addItem(int group, const QString &caption, int tag)
     Item item;
     item.caption = caption;
     item.upperCaption = QLocale::system().toUpper(caption);
+    item.key = PinyinKey(caption);
     item.tag = tag;
     item.group = group;
     m_items.append(item);
@@ -44,8 +45,9 @@ void NavBarContent::filter(const QString &text)
             item.visible = true;
     } else {
         const QString upperText = QLocale::system().toUpper(text);
+        const QString typed = PinyinKey::normalized(text);
         for (Item &item : m_items)
-            item.visible = item.upperCaption.contains(upperText);
+            item.visible = item.upperCaption.contains(upperText) || item.key.matches(typed);
     }
     for (int g = 1; g < groupCount(); ++g) {
         Group &group = m_groups[g];

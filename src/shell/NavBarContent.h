@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PinyinKey.h"
+
 #include <QList>
 #include <QString>
 
@@ -20,6 +22,7 @@ public:
     {
         QString caption;
         QString upperCaption; // the caption upper-cased once, for the filter
+        PinyinKey key;        // and its pinyin, also built once
         int tag = 0;
         int group = -1;
         bool visible = true;
@@ -38,7 +41,8 @@ public:
     void setGroupExpanded(int group, bool expanded);
 
     // An empty text shows every item; otherwise an item stays visible when its caption
-    // contains the text, both upper-cased by the system locale. The text is not trimmed.
+    // contains the text, both upper-cased by the system locale, or when the text spells
+    // the caption's pinyin or initials (PinyinKey). The text is not trimmed.
     // Every group but the first is then visible only while one of its items is.
     void filter(const QString &text);
     // Every group takes the opposite of the first group's expanded state. False, and

@@ -1,5 +1,6 @@
 #include "U_Main.h"
 
+#include "CommandPalette.h"
 #include "GlyphIcon.h"
 #include "KeepAlive.h"
 #include "ModuleNavigator.h"
@@ -11,6 +12,7 @@
 #include "OpenFormRegistry.h"
 #include "PluginHost.h"
 #include "PluginLoader.h"
+#include "RecentModules.h"
 #include "U_SysParamSet.h"
 #include "app/CloseTimeSwap.h"
 #include "app/DeploymentSettings.h"
@@ -73,6 +75,9 @@ TfrmMain::TfrmMain(QWidget *parent)
     m_launcher = std::make_unique<ShellLauncher>(*this, m_mdiArea, this);
     m_navigator = new ModuleNavigator(*m_launcher, m_navBar, this);
     m_tabs = new ModuleTabs(*m_tabBar, *m_mdiArea, *m_launcher, [this] { OpenHomePage(); }, this);
+    m_palette = new CommandPalette(this);
+    connect(m_palette, &CommandPalette::moduleChosen, this,
+            [this](int recNo) { guarded(this, [&] { m_navigator->openModule(recNo); }); });
 }
 
 TfrmMain::~TfrmMain()
@@ -183,6 +188,13 @@ void TfrmMain::setupCommands()
 
     m_quickMenu = new QMenu(this);
     m_quickMenu->setObjectName(QStringLiteral("bsiScrollbarModeMenu"));
+    m_recentMenu = m_quickMenu->addMenu(QStringLiteral("最近使用"));
+    m_recentMenu->setObjectName(QStringLiteral("recentModulesMenu"));
+    connect(m_recentMenu, &QMenu::aboutToShow, this, [this] { guarded(this, [&] { fillRecentMenu(); }); });
+    m_paletteCommand = addCommand(QStringLiteral("commandPalette"), QStringLiteral("查找模块或命令"),
+                                  &TfrmMain::openCommandPalette);
+    m_quickMenu->addAction(m_paletteCommand);
+    m_quickMenu->addSeparator();
     m_quickMenu->addActions({m_biClassic, m_biTouch, m_menuAutoup, m_menuQxkz, m_dxBarButton1});
     m_scrollbarMode = new QToolButton(m_quickAccess);
     m_scrollbarMode->setObjectName(QStringLiteral("bsiScrollbarMode"));
@@ -212,6 +224,8 @@ void TfrmMain::setupShortcuts()
     m_myHome->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_1));
     m_myHome->setToolTip(ModuleTabs::HomePageCaption + QStringLiteral(" (") + m_myHome->shortcut().toString(QKeySequence::NativeText)
                          + u')');
+
+    m_paletteCommand->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
 
     auto *nextTab = new QAction(this);
     nextTab->setObjectName(QStringLiteral("nextModuleTab"));
@@ -382,6 +396,8 @@ void TfrmMain::LoginSucceeded(const QString &fuserID, const QString &fuserName, 
     frmColse = CloseStateLoggedIn;
     nameMainSession();
     ModuleCatalog::fill(ADOConnection1(), userID(), m_launcher->catalogue());
+    m_recent = std::make_unique<RecentModules>(userID());
+    m_paletteStale = true;
     const bool administrator = PermissionRules::isAdministrator(userID());
     m_menuQxkz->setVisible(administrator);
     for (QAction *command : std::as_const(m_administratorCommands))
@@ -561,6 +577,8 @@ void TfrmMain::ReLogin()
 void TfrmMain::ChgForm(const QString &mModuleId, const QString &mFormCaption)
 {
     m_tabs->ChgForm(mModuleId, mFormCaption);
+    if (m_recent && m_launcher->moduleBySbId(mModuleId.trimmed()))
+        m_recent->record(mModuleId);
 }
 
 OpenFormRegistry &TfrmMain::CDS_OpenForm()
@@ -591,6 +609,37 @@ bool TfrmMain::event(QEvent *event)
 }
 
 // ---- launching ----
+
+void TfrmMain::openCommandPalette()
+{
+    if (frmColse != CloseStateLoggedIn)
+        return;
+    if (m_paletteStale) {
+        QList<QAction *> commands{m_myHome};
+        for (QAction *action : m_quickMenu->actions()) {
+            if (action != m_paletteCommand && !action->isSeparator() && !action->menu())
+                commands << action;
+        }
+        m_palette->setContent(commands, m_launcher->CDS1());
+        m_paletteStale = false;
+    }
+    m_palette->popup(m_recent->keys());
+}
+
+void TfrmMain::fillRecentMenu()
+{
+    m_recentMenu->clear();
+    if (!m_recent)
+        return;
+    for (const QString &key : m_recent->keys()) {
+        const std::optional<CatalogueModule> module = m_launcher->moduleBySbId(key);
+        if (!module)
+            continue;
+        QAction *item = m_recentMenu->addAction(module->launch.formName);
+        connect(item, &QAction::triggered, this,
+                [this, recNo = module->recNo] { guarded(this, [&] { m_navigator->openModule(recNo); }); });
+    }
+}
 
 void TfrmMain::OpenHomePage()
 {

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 
+class CommandPalette;
 class Database;
 class KeepAlive;
 class MdiBackground;
@@ -26,6 +27,7 @@ class NavBar;
 class NavBarFilterBox;
 class OpenFormRegistry;
 class PluginHost;
+class RecentModules;
 class QAction;
 class QLabel;
 class QMenu;
@@ -97,6 +99,8 @@ public:
     OpenFormRegistry &CDS_OpenForm();
     ModuleTabBar *cxTabControl1() const { return m_tabBar; }
     NavBar *navBar() const { return m_navBar; }
+    // The logged-in user's recent modules on this workstation; null before a login.
+    const RecentModules *recentModules() const { return m_recent.get(); }
     KeepAlive *keepAlive() const { return m_keepAlive.get(); }
     QString loginStatusText() const;
 
@@ -140,6 +144,10 @@ private:
     void FormClose();
 
     void moduleOpened();
+    // Ctrl+K: the palette over the modules, desks and commands, built anew after a login.
+    void openCommandPalette();
+    // The "最近使用" drop-down: the recent modules that the catalogue still holds.
+    void fillRecentMenu();
 
     // ShellLauncher::Window
     void moduleLaunched() override;
@@ -159,6 +167,9 @@ private:
     std::unique_ptr<KeepAlive> m_keepAlive;
     std::unique_ptr<Tfrmlogon> m_login;
     ModuleNavigator *m_navigator = nullptr;
+    std::unique_ptr<RecentModules> m_recent;
+    CommandPalette *m_palette = nullptr;
+    bool m_paletteStale = true;
 
     QToolBar *m_quickAccess = nullptr;
     QToolButton *m_scrollbarMode = nullptr;
@@ -170,6 +181,8 @@ private:
     QAction *m_dxBarButton1 = nullptr;
     QAction *m_myHome = nullptr;
     QMenu *m_quickMenu = nullptr;
+    QMenu *m_recentMenu = nullptr;
+    QAction *m_paletteCommand = nullptr;
     QList<QAction *> m_administratorCommands;
     QHash<QString, QPointer<QMdiSubWindow>> m_desks; // by the desk's key
 

@@ -13,6 +13,7 @@
 #include "shell/NavBar.h"
 #include "shell/OpenFormRegistry.h"
 #include "shell/PluginHost.h"
+#include "shell/RecentModules.h"
 #include "shell/U_Main.h"
 
 #include <QAction>
@@ -187,6 +188,7 @@ private slots:
     void closeRequestsOfTheLastTwoDays();
     void startUpWithoutLinkServer();
     void backgroundPictureGoesWithTheFirstLaunch();
+    void recentModulesUnderTheDropDown();
 };
 
 void tst_MainWindow::firstShowOpensTheHomePage()
@@ -756,6 +758,28 @@ void tst_MainWindow::backgroundPictureGoesWithTheFirstLaunch()
     site.subWindow(QStringLiteral("销售订单"))->move(0, 0);
     const QImage plain = area->grab().toImage();
     QCOMPARE(plain.pixelColor(plain.width() - 2, plain.height() - 2), QColor(ShellColors::Window));
+}
+
+void tst_MainWindow::recentModulesUnderTheDropDown()
+{
+    Site site;
+    QVERIFY(site.open());
+    QVERIFY(site.clickModule(QStringLiteral("销售订单")));
+    QVERIFY(site.clickModule(QStringLiteral("采购订单")));
+    // The home page is no module of the catalogue and is not listed.
+    site.tabs()->setCurrentIndex(0);
+    QCOMPARE(site.window->recentModules()->keys(), (QStringList{QStringLiteral("M02S01"), QStringLiteral("M01S01")}));
+
+    auto *recentMenu = site.window->findChild<QMenu *>(QStringLiteral("recentModulesMenu"));
+    QVERIFY(recentMenu);
+    emit recentMenu->aboutToShow();
+    QStringList captions;
+    for (const QAction *item : recentMenu->actions())
+        captions << item->text();
+    QCOMPARE(captions, (QStringList{QStringLiteral("采购订单"), QStringLiteral("销售订单")}));
+    recentMenu->actions().at(1)->trigger();
+    QCOMPARE(site.currentCaption(), QStringLiteral("销售订单"));
+    QCOMPARE(site.window->recentModules()->keys(), (QStringList{QStringLiteral("M01S01"), QStringLiteral("M02S01")}));
 }
 
 QTEST_MAIN(tst_MainWindow)
