@@ -6,11 +6,15 @@
 #include "messages/MessageCommands.h"
 #include "platform/CrashTrace.h"
 #include "platform/EventGuard.h"
+#include "platform/LogCategories.h"
 #include "platform/ProgramFolder.h"
 #include "platform/ProgramStarter.h"
 #include "platform/ShellLog.h"
+#include "shell/LookAndFeel.h"
 #include "shell/StartupChecks.h"
 #include "shell/U_Main.h"
+
+#include <QLibraryInfo>
 
 int main(int, char *argv[])
 {
@@ -20,6 +24,9 @@ int main(int, char *argv[])
     ShellLog::install(ProgramFolder::path());
     CrashTrace::install(ProgramFolder::path());
     guarded(nullptr, [] { SystemSettings::applyCodePage(); }); // before any file of the site is read
+    if (!InstallChineseQtTranslations())
+        qCWarning(lcStartup) << "Qt's Chinese translation qtbase_zh_CN was not found in"
+                             << QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     // Before anything reads the program files: a killed updater may have left them half
     // replaced. The path is taken first: the file this process runs may be replaced.
     const QString programFile = QCoreApplication::applicationFilePath();
