@@ -336,7 +336,7 @@ bool TfrmMain::connectLink()
         qCWarning(lcLink).noquote() << "The link step failed:" << errorText(std::current_exception());
     }
     if (cause.isEmpty())
-        cause = QStringLiteral("通讯服务器 %1 端口 %2 没有提供连接字符串（原因见 palvenor.log）")
+        cause = QStringLiteral("与通讯服务器 %1 端口 %2 的连接失败（原因见 palvenor.log），请确认通讯服务器已启动")
                     .arg(SystemSettings::serverAddress())
                     .arg(SystemSettings::serverPort());
     MessageBoxes::show(this, QStringLiteral("通讯服务器连接错误！\n") + cause, InfoCaption, MessageIcon::Error);
