@@ -36,6 +36,11 @@ QString runningProgramName()
 
 bool checkSelfUpdate(const QString &baseUrl)
 {
+    // A build made without the site's update address: nothing to ask.
+    if (baseUrl.isEmpty()) {
+        qCDebug(lcUpdate) << "No update check: the build names no update address";
+        return false;
+    }
     if (!isHttps(baseUrl)) {
         qCWarning(lcUpdate).noquote() << "No update check: the update address" << baseUrl << "is not HTTPS";
         return false;

@@ -2,7 +2,8 @@
 
 #include <QString>
 
-// The update server's base URL, the build setting PALVENOR_UPDATE_BASE_URL (ends with "/").
+// The update server's base URL, the build setting PALVENOR_UPDATE_BASE_URL (ends with "/");
+// empty unless the site's build names one, and then no update check is made.
 QString updateBaseUrl();
 
 // The start-up check. Downloads updatevert.ini from the update server; when it offers the

@@ -6,12 +6,15 @@
 #include "messages/MessageCommands.h"
 #include "platform/CrashTrace.h"
 #include "platform/EventGuard.h"
+#include "platform/LogCategories.h"
 #include "platform/ProgramFolder.h"
 #include "platform/ProgramStarter.h"
 #include "platform/ShellLog.h"
 #include "shell/LookAndFeel.h"
 #include "shell/StartupChecks.h"
 #include "shell/U_Main.h"
+
+#include <QLibraryInfo>
 
 int main(int, char *argv[])
 {
@@ -21,8 +24,11 @@ int main(int, char *argv[])
     ShellLog::install(ProgramFolder::path());
     CrashTrace::install(ProgramFolder::path());
     guarded(nullptr, [] { SystemSettings::applyCodePage(); }); // before any file of the site is read
-    // Before the first box: a box of the start-up checks looks as the windows after it.
+    // Before the first box: a box of the start-up checks looks and reads as the windows after it.
     ApplyLookAndFeel(app);
+    if (!InstallChineseQtTranslations())
+        qCWarning(lcStartup) << "Qt's Chinese translation qtbase_zh_CN was not found in"
+                             << QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     // Before anything reads the program files: a killed updater may have left them half
     // replaced. The path is taken first: the file this process runs may be replaced.
     const QString programFile = QCoreApplication::applicationFilePath();

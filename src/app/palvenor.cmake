@@ -11,5 +11,9 @@ set(PALVENOR_SITE_DIR "lib/palvenor" CACHE STRING "Program folder of an installe
 install(TARGETS palvenor RUNTIME DESTINATION "${PALVENOR_SITE_DIR}")
 install(DIRECTORY "${PROJECT_SOURCE_DIR}/db/" DESTINATION "${PALVENOR_SITE_DIR}/db"
     PATTERN "*.sh" EXCLUDE)
+# Where palvenor-admin looks when its own folder holds no db/ (a site folder made by
+# scripts/make-site keeps none).
+target_compile_definitions(pv_data PRIVATE
+    PALVENOR_INSTALLED_DB_DIR="${CMAKE_INSTALL_PREFIX}/${PALVENOR_SITE_DIR}/db")
 install(DIRECTORY "${PROJECT_SOURCE_DIR}/resources/" DESTINATION "${PALVENOR_SITE_DIR}"
     PATTERN "*.sh" EXCLUDE)

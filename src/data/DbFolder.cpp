@@ -4,6 +4,7 @@
 #include "platform/ProgramFolder.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QMutex>
 
 namespace {
@@ -31,7 +32,17 @@ QString path()
         if (!configuredPath().isEmpty())
             return configuredPath();
     }
-    return ProgramFolder::resolve(QStringLiteral("db"));
+    const QStringList folders = candidates();
+    for (const QString &folder : folders) {
+        if (QFileInfo(folder).isDir())
+            return folder;
+    }
+    return folders.constFirst();
+}
+
+QStringList candidates()
+{
+    return {ProgramFolder::resolve(QStringLiteral("db")), QStringLiteral(PALVENOR_INSTALLED_DB_DIR)};
 }
 
 void setPath(const QString &absolutePath)

@@ -19,6 +19,7 @@ namespace {
 
 const QString linkFailedText = QStringLiteral("连接通讯服务器失败！");
 const QString linkFailedCaption = QStringLiteral("错误信息");
+const QString startServerHint = QStringLiteral("请确认通讯服务器已启动");
 
 } // namespace
 
@@ -58,7 +59,7 @@ bool TfrmLink::LinkTxServer()
         return true;
     qCWarning(lcLink).noquote() << "Cannot send the link request to" << linkTarget() << ':' << CSocket->errorString();
     m_finished = true;
-    showLinkFailure();
+    showLinkFailure(QStringLiteral("无法向%1 发送请求，%2").arg(serverText(), startServerHint));
     return false;
 }
 
@@ -76,6 +77,7 @@ void TfrmLink::openConnection()
     // A port the socket cannot take ends the dialog as a failed start would.
     if (m_port < 1 || m_port > 65535) {
         qCWarning(lcLink).noquote() << "The link server port" << m_port << "of SYSTEMSET.INI is not a port number";
+        m_failureCause = QStringLiteral("SYSTEMSET.INI 的服务器端口 %1 不是有效的端口号，请由管理员改正").arg(m_port);
         done(Rejected);
         return;
     }
@@ -98,6 +100,7 @@ void TfrmLink::CSocketRead()
     const QByteArray piece = CSocket->read(LinkRecord::Size - m_reply.size());
     if (piece.isEmpty() && CSocket->bytesAvailable() > 0) {
         qCWarning(lcLink).noquote() << "Cannot read the link reply from" << linkTarget() << ':' << CSocket->errorString();
+        m_failureCause = QStringLiteral("无法读取%1 的应答，%2").arg(serverText(), startServerHint);
         done(Rejected);
         return;
     }
@@ -110,14 +113,24 @@ void TfrmLink::CSocketRead()
     done(Accepted);
 }
 
-void TfrmLink::CSocketError(QAbstractSocket::SocketError)
+void TfrmLink::CSocketError(QAbstractSocket::SocketError error)
 {
     // A server that answers and closes at once may report the close before the last piece.
     if (CSocket->bytesAvailable() > 0)
         CSocketRead();
-    if (!m_finished) {
-        qCWarning(lcLink).noquote() << "Link server" << linkTarget() << "failed:" << CSocket->errorString();
-        failConnection();
+    if (m_finished)
+        return;
+    qCWarning(lcLink).noquote() << "Link server" << linkTarget() << "failed:" << CSocket->errorString();
+    switch (error) {
+    case QAbstractSocket::HostNotFoundError:
+        failConnection(QStringLiteral("找不到%1，请确认 SYSTEMSET.INI 的服务器地址").arg(serverText()));
+        break;
+    case QAbstractSocket::ConnectionRefusedError:
+        failConnection(QStringLiteral("%1 拒绝连接，%2").arg(serverText(), startServerHint));
+        break;
+    default:
+        failConnection(QStringLiteral("与%1 的连接中断，%2").arg(serverText(), startServerHint));
+        break;
     }
 }
 
@@ -126,7 +139,7 @@ void TfrmLink::replyTimedOut()
     if (!m_finished) {
         qCWarning(lcLink).noquote() << "Link server" << linkTarget() << "did not answer within" << m_replyTimeoutMs
                                     << "ms";
-        failConnection();
+        failConnection(QStringLiteral("%1 没有应答，%2").arg(serverText(), startServerHint));
     }
 }
 
@@ -138,20 +151,27 @@ QString TfrmLink::linkTarget() const
         .arg(SystemSettings::linkRequestCode(LinkFlag));
 }
 
-void TfrmLink::failConnection()
+QString TfrmLink::serverText() const
+{
+    return QStringLiteral("通讯服务器 %1 端口 %2").arg(m_host).arg(m_port);
+}
+
+void TfrmLink::failConnection(const QString &cause)
 {
     m_finished = true;
     m_replyTimer.stop();
     CSocket->abort();
-    showLinkFailure();
+    showLinkFailure(cause);
     m_programEndRequested = true;
     emit programEndRequested();
     done(Rejected);
 }
 
-void TfrmLink::showLinkFailure()
+void TfrmLink::showLinkFailure(const QString &cause)
 {
-    MessageBoxes::show(this, linkFailedText, linkFailedCaption, MessageIcon::Error);
+    m_failureCause = cause;
+    m_failureReported = true;
+    MessageBoxes::show(this, linkFailedText + u'\n' + cause, linkFailedCaption, MessageIcon::Error);
 }
 
 template<typename Handler>
@@ -163,6 +183,7 @@ void TfrmLink::handleEvent(Handler &&handler)
         qCWarning(lcLink).noquote() << "Link exchange with" << linkTarget()
                                     << "failed:" << errorText(std::current_exception());
         showUncaughtError(this, std::current_exception());
+        m_failureReported = true;
         if (!m_finished)
             done(Rejected);
     }

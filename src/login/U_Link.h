@@ -47,6 +47,10 @@ public:
     void setReplyTimeout(int milliseconds) { m_replyTimeoutMs = milliseconds; }
 
     bool isProgramEndRequested() const { return m_programEndRequested; }
+    // After a rejected result: whether the user has been told already (the dialog's own
+    // box), and the line that says what went wrong and what to do, for the opener's box.
+    bool isFailureReported() const { return m_failureReported; }
+    const QString &failureCause() const { return m_failureCause; }
 
     void done(int result) override;
 
@@ -59,10 +63,12 @@ private:
     void CSocketRead();
     void CSocketError(QAbstractSocket::SocketError error);
     void replyTimedOut();
-    void failConnection();
-    void showLinkFailure();
+    void failConnection(const QString &cause);
+    void showLinkFailure(const QString &cause);
     // Address, port and request code, for the log.
     QString linkTarget() const;
+    // Address and port, for the user.
+    QString serverText() const;
     template<typename Handler>
     void handleEvent(Handler &&handler);
 
@@ -73,4 +79,6 @@ private:
     int m_replyTimeoutMs = DefaultReplyTimeoutMs;
     bool m_finished = false;
     bool m_programEndRequested = false;
+    bool m_failureReported = false;
+    QString m_failureCause;
 };

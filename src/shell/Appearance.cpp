@@ -1,9 +1,7 @@
 #include "Appearance.h"
 
-#include "LookAndFeel.h"
 #include "NavBar.h"
 #include "app/SystemSettings.h"
-#include "app/TranslationFile.h"
 #include "data/MainWindowQueries.h"
 
 #include <QFont>
@@ -57,6 +55,4 @@ void InitAppearance(AppearanceSettings &settings, Database &db, float scale, con
     }
     if (navBar)
         navBar->setFontSize(settings.fFontSize);
-    if (TranslationFile::exists())
-        InstallChineseQtTranslations();
 }

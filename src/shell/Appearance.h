@@ -35,8 +35,7 @@ qint32 StartupFontSize(Database &db, float scale);
 void SaveWindowSet(const AppearanceSettings &settings, bool design);
 
 // After the login: fScale and fFontSize of the settings from the scale and the style
-// table, the font size on the given controls and the navigation bar, and Qt's Chinese
-// texts when devchs.ini exists. A failing style query throws before the settings or any
-// control are touched.
+// table, the font size on the given controls and the navigation bar. A failing style
+// query throws before the settings or any control are touched.
 void InitAppearance(AppearanceSettings &settings, Database &db, float scale, const QList<QWidget *> &fontTargets,
                     NavBar *navBar);

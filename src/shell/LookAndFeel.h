@@ -25,6 +25,7 @@ QString ShellFontFamily();
 void ApplyLookAndFeel(QApplication &app);
 QString ShellStyleSheet();
 
-// Qt's own dialog texts in Chinese (qtbase_zh_CN from Qt's translations folder); installed
-// once per process. False when the translation cannot be loaded.
+// Qt's own texts in Chinese (qtbase_zh_CN from Qt's translations folder: standard buttons,
+// file dialogs, context menus); installed once per process, at every start, before the
+// first box. False when the translation cannot be loaded.
 bool InstallChineseQtTranslations();

@@ -1,6 +1,7 @@
 #include "U_Main.h"
 
 #include "CommandPalette.h"
+#include "DatabaseFailure.h"
 #include "GlyphIcon.h"
 #include "KeepAlive.h"
 #include "ModuleNavigator.h"
@@ -316,8 +317,8 @@ void TfrmMain::FormCreate()
         setWindowTitle(SysCaption);
         loadBackgroundPicture();
 
-        connectLink();
-        if (!ConnectDatabase())
+        // One box per failure: without a connection string the database is never tried.
+        if (!connectLink() || !ConnectDatabase())
             return;
         if (DoLogin())
             InitAppearance(m_appearance, *m_db, GetScreenScale(), {m_filterBox, m_quickAccess, m_tabBar}, m_navBar);
@@ -331,25 +332,38 @@ void TfrmMain::FormCreate()
         QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
 }
 
-void TfrmMain::connectLink()
+bool TfrmMain::connectLink()
 {
-    bool linked = false;
+    QString cause;
     try {
         TfrmLink link(this);
         if (link.exec() == QDialog::Accepted) {
             ADOConnString = link.fADOConnString;
             link.CSocket->close();
-            linked = true;
+            return true;
         }
+        // The link dialog's own box has told the user already.
+        if (link.isFailureReported()) {
+            linkFailed();
+            return false;
+        }
+        cause = link.failureCause();
     } catch (...) {
         qCWarning(lcLink).noquote() << "The link step failed:" << errorText(std::current_exception());
-        linked = false;
     }
-    if (!linked) {
-        ADOConnString.clear();
-        MessageBoxes::show(this, QStringLiteral("通讯服务器连接错误！"), InfoCaption, MessageIcon::Error);
-        requestClose();
-    }
+    if (cause.isEmpty())
+        cause = QStringLiteral("与通讯服务器 %1 端口 %2 的连接失败（原因见 palvenor.log），请确认通讯服务器已启动")
+                    .arg(SystemSettings::serverAddress())
+                    .arg(SystemSettings::serverPort());
+    MessageBoxes::show(this, QStringLiteral("通讯服务器连接错误！\n") + cause, InfoCaption, MessageIcon::Error);
+    linkFailed();
+    return false;
+}
+
+void TfrmMain::linkFailed()
+{
+    ADOConnString.clear();
+    requestClose();
 }
 
 bool TfrmMain::ConnectDatabase()
@@ -357,16 +371,26 @@ bool TfrmMain::ConnectDatabase()
     m_keepAlive.reset();
     m_launcher->setDatabase(nullptr);
     m_db.reset();
+    const QString target = ADOConnString.isEmpty() ? QStringLiteral("(no connection string)")
+                                                   : ConnectionString::masked(ADOConnString);
+    QString cause;
     try {
         auto db = std::make_unique<Database>(ADOConnString, MainConnectionName);
         db->open();
-        m_db = std::move(db);
+        if (DatabaseFailure::isUninitialised(*db)) {
+            qCWarning(lcDb).noquote() << "The database" << target
+                                      << "has no table SY_User: palvenor-admin db init has not been run on it";
+            cause = DatabaseFailure::uninitialisedCause();
+        } else {
+            m_db = std::move(db);
+        }
     } catch (...) {
-        qCWarning(lcDb).noquote() << "Cannot open the database"
-                                  << (ADOConnString.isEmpty() ? QStringLiteral("(no connection string)")
-                                                              : ConnectionString::masked(ADOConnString))
-                                  << ':' << errorText(std::current_exception());
-        MessageBoxes::show(this, QStringLiteral("数据库连接错误！"), InfoCaption, MessageIcon::Error);
+        qCWarning(lcDb).noquote() << "Cannot open the database" << target << ':'
+                                  << errorText(std::current_exception());
+        cause = DatabaseFailure::openCause(ADOConnString);
+    }
+    if (!m_db) {
+        MessageBoxes::show(this, QStringLiteral("数据库连接错误！\n") + cause, InfoCaption, MessageIcon::Error);
         requestClose();
         return false;
     }

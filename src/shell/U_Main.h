@@ -74,8 +74,9 @@ public:
     // when one is given); false on any error, which is not shown.
     bool DelCloseFormInfo(const std::optional<QString> &formCaption = std::nullopt);
 
-    // Run by FormCreate: opens ADOConnection1 with ADOConnString; on failure shows
-    // "数据库连接错误！" and requests the close of the window.
+    // Run by FormCreate: opens ADOConnection1 with ADOConnString; on failure (also a
+    // database without the login's table) shows "数据库连接错误！" with the cause and requests
+    // the close of the window.
     bool ConnectDatabase();
     // What DoLogin does after the login dialog's OK: the login context, the catalogue, the
     // administrator commands and the status bar.
@@ -134,7 +135,9 @@ private:
     // Ctrl+1 home page, Ctrl+(Shift+)Tab next/previous module tab, Ctrl+F navigation filter.
     void setupShortcuts();
     QAction *addCommand(const QString &name, const QString &text, void (TfrmMain::*handler)());
-    void connectLink();
+    // The connection string from the link server; false (the user told once) without one.
+    bool connectLink();
+    void linkFailed();
     void nameMainSession();
     void requestClose();
     // Queues FormShow once the login succeeded, FormCreate is over and the window is shown.

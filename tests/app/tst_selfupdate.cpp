@@ -180,6 +180,8 @@ void TestSelfUpdate::check_data()
         << v29 << zip << on << v30 << "" << exe << "untrusted" << false << false << false << false;
     QTest::newRow("plain http refused")
         << v29 << zip << on << v30 << "" << exe << "plain http" << false << false << false << false;
+    QTest::newRow("no update address") << v29 << zip << on << v30 << "" << exe << "no address" << false << false
+                                        << false << false;
 }
 
 void TestSelfUpdate::check()
@@ -216,10 +218,13 @@ void TestSelfUpdate::check()
         QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
         baseUrl = QStringLiteral("https://127.0.0.1:%1%2").arg(closed.serverPort()).arg(UpdatePath);
     }
+    if (server == QLatin1String("no address"))
+        baseUrl.clear();
 
     QCOMPARE(CheckSelfUpdate(baseUrl), expected);
 
-    if (server == QLatin1String("untrusted") || server == QLatin1String("plain http")) {
+    if (server == QLatin1String("untrusted") || server == QLatin1String("plain http")
+        || server == QLatin1String("no address")) {
         QVERIFY(http.requests().isEmpty());
     } else if (server != QLatin1String("down")) {
         QVERIFY(!http.requests().isEmpty());

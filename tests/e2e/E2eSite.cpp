@@ -83,6 +83,17 @@ QString E2eSite::makeWorkstation()
     return m_workstations.back()->path();
 }
 
+QString E2eSite::databaseFile() const
+{
+    return m_dir.filePath(SqliteFile);
+}
+
+bool E2eSite::stopLinkServer()
+{
+    m_linkd.process().terminate();
+    return m_linkd.process().waitForFinished(30000);
+}
+
 Database &E2eSite::db()
 {
     if (m_server)

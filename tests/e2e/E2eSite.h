@@ -34,6 +34,11 @@ public:
     // folder of its own, that reaches the same link server and database (on SQLite its
     // database file is the site's). Its path; empty with errorText() on failure.
     QString makeWorkstation();
+    // SQLite: the site's database file.
+    QString databaseFile() const;
+    quint16 linkPort() const { return m_linkd.port(); }
+    // Ends the site's link server, as a site whose server was not started.
+    bool stopLinkServer();
     // A connection of the test's own to the site's database, for looking at what the
     // shell wrote (on PostgreSQL the one that created the database).
     Database &db();

@@ -131,7 +131,13 @@ void verifyLinkFailure(const Outcome &outcome)
 {
     QCOMPARE(outcome.result, int(QDialog::Rejected));
     QCOMPARE(outcome.messages.size(), 1);
-    QCOMPARE(outcome.messages.first().text, QStringLiteral("连接通讯服务器失败！"));
+    // The Part's text, then what failed and what to do.
+    const QStringList lines = outcome.messages.first().text.split(u'\n');
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines.first(), QStringLiteral("连接通讯服务器失败！"));
+    QVERIFY2(lines.last().startsWith(QStringLiteral("通讯服务器 ")) || lines.last().startsWith(QStringLiteral("与通讯服务器 "))
+                 || lines.last().startsWith(QStringLiteral("找不到通讯服务器 ")),
+             qPrintable(lines.last()));
     QCOMPARE(outcome.messages.first().caption, QStringLiteral("错误信息"));
     QCOMPARE(outcome.messages.first().icon, MessageIcon::Error);
     QVERIFY(outcome.programEndRequested);

@@ -481,7 +481,10 @@ void TestAdmin::helpListsEveryGroup()
     QCOMPARE(result.exitCode, 0);
     for (const char *line : {"palvenor-admin hash [--key KEY] TEXT", "palvenor-admin maintenance-hash",
                              "palvenor-admin encrypt --key KEY", "palvenor-admin ini get FILE SECTION KEY",
-                             "palvenor-admin ini set FILE SECTION KEY VALUE"})
+                             "palvenor-admin ini set FILE SECTION KEY VALUE",
+                             "palvenor-admin db init --connection ADO [--db DIR]",
+                             "palvenor-admin db demo --connection ADO [--modules DIR] [--extra NAME ...] [--db DIR]",
+                             "palvenor-admin db call --connection ADO PROCEDURE", "palvenor-admin user password"})
         QVERIFY2(result.out.contains(line), line);
 }
 

@@ -39,6 +39,7 @@ private slots:
     void initReplacesTheStoredProcedures();
     void initGivesAnOlderDatabaseItsProcedures();
     void siteFolderNeedsNoDatabaseFiles();
+    void initWithoutDatabaseFilesSaysWhereTheyWereSought();
     void userPasswordStoresTheHashText_data() { TestDatabase::addBackendColumn(); }
     void userPasswordStoresTheHashText();
     void userPasswordFailures_data();
@@ -287,6 +288,29 @@ void tst_AdminDb::siteFolderNeedsNoDatabaseFiles()
     db.open();
     QSqlQuery systems = ModuleCatalogQueries::userSystems(db, QStringLiteral("U2"));
     QCOMPARE(ResultRows::rows(systems), QList<QStringList>({{"CG", "采购"}, {"XS", "销售"}, {"KC", "库存"}}));
+}
+
+// A site folder made by make-site keeps no db/: the tool beside it names where it looked
+// and takes the folder from --db.
+void tst_AdminDb::initWithoutDatabaseFilesSaysWhereTheyWereSought()
+{
+    const QString folder = m_dir.filePath(QStringLiteral("nodb"));
+    const QString program = folder + QStringLiteral("/palvenor-admin");
+    QVERIFY(copyFile(AdminTool::program(), program));
+    const QString connection = QStringLiteral("Provider=SQLite;Data Source=") + folder + QStringLiteral("/site.db");
+
+    const AdminTool::Result missing = AdminTool::run({"db", "init", "--connection", connection}, {}, program);
+    verifyFailure(missing, (folder + QStringLiteral("/db")).toUtf8());
+    QVERIFY2(missing.err.contains("--db DIR"), missing.err.constData());
+    QVERIFY(!QFile::exists(folder + QStringLiteral("/site.db")));
+    verifyFailure(AdminTool::run({"db", "init", "--connection", connection, "--db", folder + QStringLiteral("/none")}, {},
+                                 program),
+                  (folder + QStringLiteral("/none")).toUtf8());
+
+    const AdminTool::Result init =
+        AdminTool::run({"db", "init", "--connection", connection, "--db", TestDatabase::sourceDbFolder()}, {}, program);
+    QCOMPARE(init.err, QByteArray());
+    QCOMPARE(init.out, QByteArray("schema and procedures installed (sqlite)\n"));
 }
 
 void tst_AdminDb::userPasswordStoresTheHashText()

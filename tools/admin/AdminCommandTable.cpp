@@ -13,7 +13,8 @@ const AdminCommandGroup Groups[] = {
     {"encrypt", runEncryptCommand, "encrypt --key KEY --key-size N --mode N [--iv IV] --form N TEXT"},
     {"ini", runIniCommand, "ini get FILE SECTION KEY [--default D] [--int|--bool]\nini set FILE SECTION KEY VALUE"},
     {"db", runDbCommand,
-     "db init --connection ADO\ndb demo --connection ADO [--modules DIR]\n"
+     "db init --connection ADO [--db DIR]\n"
+     "db demo --connection ADO [--modules DIR] [--extra NAME ...] [--db DIR]\n"
      "db call --connection ADO PROCEDURE [@name=value ...]"},
     {"user", runUserCommand, "user password --connection ADO USERID   (reads the password from standard input)"},
 };

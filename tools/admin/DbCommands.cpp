@@ -4,6 +4,7 @@
 
 #include "app/DeploymentSettings.h"
 #include "data/Database.h"
+#include "data/DbFolder.h"
 #include "data/DbQuery.h"
 #include "data/DemoData.h"
 #include "data/PasswordHash.h"
@@ -15,6 +16,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QSqlRecord>
 #include <QTextStream>
 
@@ -24,7 +26,7 @@
 namespace {
 
 const QString DbUsage = QStringLiteral(
-    "usage: db init --connection ADO | db demo --connection ADO [--modules DIR] [--extra NAME ...] | "
+    "usage: db init --connection ADO [--db DIR] | db demo --connection ADO [--modules DIR] [--extra NAME ...] [--db DIR] | "
     "db call --connection ADO PROCEDURE [@name=value ...]");
 const QString UserUsage = QStringLiteral("usage: user password --connection ADO USERID (password on standard input)");
 const QString ConnectionName = QStringLiteral("palvenor-admin");
@@ -32,6 +34,26 @@ const QString ConnectionName = QStringLiteral("palvenor-admin");
 QCommandLineOption connectionOption()
 {
     return QCommandLineOption(QStringLiteral("connection"), QString(), QStringLiteral("ADO"));
+}
+
+// The folder of the database files: --db DIR, else DbFolder's; false (reported) when
+// there is none, naming where it was looked for.
+QCommandLineOption dbFolderOption()
+{
+    return QCommandLineOption(QStringLiteral("db"), QString(), QStringLiteral("DIR"));
+}
+
+bool findDbFolder(const QCommandLineParser &parser, QTextStream &err)
+{
+    if (parser.isSet(QStringLiteral("db")))
+        DbFolder::setPath(QFileInfo(parser.value(QStringLiteral("db"))).absoluteFilePath());
+    if (QFileInfo(DbFolder::path()).isDir())
+        return true;
+    const QStringList sought = parser.isSet(QStringLiteral("db")) ? QStringList{DbFolder::path()} : DbFolder::candidates();
+    reportFailure(err, QStringLiteral("the database files (db/) are not in %1; give their folder with --db DIR "
+                                      "(db/ of the source tree or of an installation)")
+                           .arg(sought.join(QStringLiteral(" nor "))));
+    return false;
 }
 
 // Parses the arguments after the sub-command; false after a usage error (reported).
@@ -91,11 +113,13 @@ void writeResult(QSqlQuery &result, QTextStream &out)
 int runInit(const QStringList &args, QTextStream &out, QTextStream &err)
 {
     QCommandLineParser parser;
-    parser.addOption(connectionOption());
+    parser.addOptions({connectionOption(), dbFolderOption()});
     if (!parseWithConnection(parser, args, DbUsage, err))
         return AdminExit::Failure;
     if (!parser.positionalArguments().isEmpty())
         return reportFailure(err, DbUsage);
+    if (!findDbFolder(parser, err))
+        return AdminExit::Failure;
     Database db(parser.value(QStringLiteral("connection")), ConnectionName);
     db.setCreateIfMissing(true);
     db.open();
@@ -110,11 +134,13 @@ int runDemo(const QStringList &args, QTextStream &out, QTextStream &err)
     const QCommandLineOption modulesOption(QStringLiteral("modules"), QString(), QStringLiteral("DIR"));
     // A further dataset of db/demo (NAME.sql) loaded with the demo data; may be repeated.
     const QCommandLineOption extraOption(QStringLiteral("extra"), QString(), QStringLiteral("NAME"));
-    parser.addOptions({connectionOption(), modulesOption, extraOption});
+    parser.addOptions({connectionOption(), modulesOption, extraOption, dbFolderOption()});
     if (!parseWithConnection(parser, args, DbUsage, err))
         return AdminExit::Failure;
     if (!parser.positionalArguments().isEmpty())
         return reportFailure(err, DbUsage);
+    if (!findDbFolder(parser, err))
+        return AdminExit::Failure;
     const QString modules = parser.isSet(modulesOption) ? parser.value(modulesOption) : QCoreApplication::applicationDirPath();
     Database db(parser.value(QStringLiteral("connection")), ConnectionName);
     db.open();

@@ -1,5 +1,4 @@
 #include "app/PvUpdateFile.h"
-#include "app/TranslationFile.h"
 #include "app/UpdateVersionFile.h"
 
 #include "TempProgramFolder.h"
@@ -19,7 +18,6 @@ private slots:
     void updateSwitch_data();
     void updateSwitch();
     void pvUpdateFile();
-    void translationFile();
 };
 
 void TestUpdateFiles::versionFileMissing()
@@ -97,19 +95,6 @@ void TestUpdateFiles::pvUpdateFile()
     folder.writeFile(QStringLiteral("PVUPDATE.ini"), "[server]\r\nMAIN=\" palvenor \"\r\n");
     QVERIFY(PvUpdateFile::exists());
     QCOMPARE(PvUpdateFile::mainProgramName(), QStringLiteral(" palvenor "));
-}
-
-void TestUpdateFiles::translationFile()
-{
-    TempProgramFolder folder;
-    QVERIFY(!TranslationFile::exists());
-    QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("devchs.ini")));
-    QVERIFY2(!TranslationFile::exists(), "a folder is no translation file");
-    QVERIFY(QDir(folder.path()).rmdir(QStringLiteral("devchs.ini")));
-
-    folder.writeFile(QStringLiteral("DevChs.INI"), "[1]\r\n");
-    QVERIFY(TranslationFile::exists());
-    QCOMPARE(TranslationFile::filePath(), folder.filePath(QStringLiteral("DevChs.INI")));
 }
 
 QTEST_GUILESS_MAIN(TestUpdateFiles)

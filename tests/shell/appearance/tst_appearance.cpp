@@ -6,12 +6,16 @@
 #include "platform/ProfileFile.h"
 #include "platform/ScreenScale.h"
 #include "shell/Appearance.h"
+#include "shell/LookAndFeel.h"
 #include "shell/NavBar.h"
 
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -62,8 +66,7 @@ private slots:
     void saveWindowSetNeedsTheFile();
     void initAppearanceSetsFonts();
     void failingStyleQueryLeavesFontsAlone();
-    void noChineseQtTextsWithoutDevchs();
-    void devchsSwitchesQtTextsToChinese();
+    void standardButtonsInChineseWithoutDevchs();
 };
 
 void TestAppearance::fontSizeRules_data()
@@ -206,24 +209,26 @@ void TestAppearance::failingStyleQueryLeavesFontsAlone()
     QCOMPARE(settings.fScale, 1.0f);
 }
 
-// Translations are installed once per process: this test runs before the next one.
-void TestAppearance::noChineseQtTextsWithoutDevchs()
+// What the start installs, on a site without devchs.ini: Qt's own buttons read Chinese.
+void TestAppearance::standardButtonsInChineseWithoutDevchs()
 {
     TempProgramFolder folder;
-    TestDatabase test(DbBackend::Sqlite);
-    AppearanceSettings settings;
-    InitAppearance(settings, test.db(), 1.0f, {}, nullptr);
-    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
-}
+    QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("devchs.ini"))));
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Yes
+                             | QDialogButtonBox::No);
+    QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Cancel"));
 
-void TestAppearance::devchsSwitchesQtTextsToChinese()
-{
-    TempProgramFolder folder;
-    folder.writeFile(QStringLiteral("devchs.ini"), "[Language]\r\n");
-    TestDatabase test(DbBackend::Sqlite);
-    AppearanceSettings settings;
-    InitAppearance(settings, test.db(), 1.0f, {}, nullptr);
-    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
+    QVERIFY(InstallChineseQtTranslations());
+    QDialogButtonBox translated(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Yes
+                                | QDialogButtonBox::No);
+    // Without the mnemonic: Qt's Chinese writes "是(&Y)".
+    const auto text = [&](QDialogButtonBox::StandardButton button) {
+        return translated.button(button)->text().remove(QRegularExpression(QStringLiteral("\\(&.\\)$"))).remove(u'&');
+    };
+    QCOMPARE(text(QDialogButtonBox::Ok), QStringLiteral("确定"));
+    QCOMPARE(text(QDialogButtonBox::Cancel), QStringLiteral("取消"));
+    QCOMPARE(text(QDialogButtonBox::Yes), QStringLiteral("是"));
+    QCOMPARE(text(QDialogButtonBox::No), QStringLiteral("否"));
 }
 
 QTEST_MAIN(TestAppearance)

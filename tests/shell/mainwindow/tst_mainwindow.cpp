@@ -705,12 +705,10 @@ void tst_MainWindow::startUpWithoutLinkServer()
                               .toUtf8());
 
     site.window->FormCreate();
+    // One box for the one failure: the database was never tried.
     QCOMPARE(site.messages.texts(),
-             (QStringList{QStringLiteral("连接通讯服务器失败！"), QStringLiteral("通讯服务器连接错误！"),
-                          QStringLiteral("数据库连接错误！")}));
-    QCOMPARE(site.messages.records().at(1).request.caption, QStringLiteral("提示信息"));
-    QCOMPARE(site.messages.records().at(1).request.icon, MessageIcon::Error);
-    QCOMPARE(site.messages.records().at(2).request.caption, QStringLiteral("提示信息"));
+             QStringList{QStringLiteral("连接通讯服务器失败！\n通讯服务器 127.0.0.1 端口 %1 拒绝连接，请确认通讯服务器已启动")
+                             .arg(closedPort)});
     QVERIFY(!site.window->isConnected());
     QVERIFY(!site.window->isTerminated());
     QCOMPARE(site.window->windowTitle(), QStringLiteral("测试企业"));
@@ -720,7 +718,7 @@ void tst_MainWindow::startUpWithoutLinkServer()
     // Shown, the window closes by itself, without the exit question and without a login.
     site.window->show();
     QTRY_VERIFY(!site.window->isVisible());
-    QCOMPARE(site.messages.count(), 3);
+    QCOMPARE(site.messages.count(), 1);
     QCOMPARE(site.tabs()->count(), 0);
 }
 
