@@ -303,13 +303,13 @@ void TfrmOperatorDesk::InitNoticeList()
 
 void TfrmOperatorDesk::InitSaleChart()
 {
-    const ChartData data = OperatorDeskQueries::saleChart(m_launcher.database(), m_launcher.login().userId,
-                                                          QStringLiteral("年"), QStringLiteral("总销售量"),
-                                                          QDate::currentDate());
+    const ChartData sales = OperatorDeskQueries::saleChart(m_launcher.database(), m_launcher.login().userId,
+                                                           QStringLiteral("年"), QStringLiteral("总销售量"),
+                                                           QDate::currentDate());
     QList<BarSetValues> sets;
     for (const YearSeries &fixed : YearChartSeries)
-        sets.append(ChartSeries::valuesOf(data, fixed.column, fixed.legend));
-    m_yearChart->showBars(ChartSeries::categoriesOf(data), sets);
+        sets.append(ChartSeries::valuesOf(sales, fixed.column, fixed.legend));
+    m_yearChart->showBars(ChartSeries::categoriesOf(sales), sets);
 }
 
 void TfrmOperatorDesk::TV1CellDblClick(const QModelIndex &index)

@@ -65,13 +65,13 @@ void TframeChart::Com_timetypeChange()
 void TframeChart::createChart(const QString &chartId)
 {
     Q_UNUSED(chartId)
-    const ChartData data = OperatorDeskQueries::saleChart(m_launcher.database(), m_launcher.login().userId,
-                                                          Com_timetype->currentText().trimmed(),
-                                                          QStringLiteral("业务员销售量"), QDate::currentDate());
+    const ChartData sales = OperatorDeskQueries::saleChart(m_launcher.database(), m_launcher.login().userId,
+                                                           Com_timetype->currentText().trimmed(),
+                                                           QStringLiteral("业务员销售量"), QDate::currentDate());
     // The categories are salesmen, not a sequence: one bar set per figure column, side by
     // side, rather than lines drawn from one salesman to the next.
     QList<BarSetValues> sets;
-    for (const QString &column : ChartSeries::seriesColumns(data.columns))
-        sets.append(ChartSeries::valuesOf(data, column, column));
-    m_chart->showBars(ChartSeries::categoriesOf(data), sets);
+    for (const QString &column : ChartSeries::seriesColumns(sales.columns))
+        sets.append(ChartSeries::valuesOf(sales, column, column));
+    m_chart->showBars(ChartSeries::categoriesOf(sales), sets);
 }

@@ -20,7 +20,7 @@ QByteArray opensslEncrypt(const QByteArray &keyBytes, const QByteArray &ivBytes,
         return {};
     }
     const bool cbc = !ivBytes.isEmpty();
-    const QString cipher = QStringLiteral("-aes-%1-%2").arg(keyBytes.size() * 8).arg(cbc ? "cbc" : "ecb");
+    const QString cipher = QStringLiteral("-aes-%1-%2").arg(keyBytes.size() * 8).arg(cbc ? QStringLiteral("cbc") : QStringLiteral("ecb"));
     QStringList arguments{QStringLiteral("enc"), cipher, QStringLiteral("-nopad"),
                           QStringLiteral("-K"), QString::fromLatin1(keyBytes.toHex())};
     if (cbc)
