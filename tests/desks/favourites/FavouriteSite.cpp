@@ -14,10 +14,14 @@ void seed(Database &db)
 {
     const auto run = [&db](const QString &statement, const QVariantMap &params) { DbQuery::execute(db, statement, params); };
     const QString mainInsert = QStringLiteral("insert into SY_ModuleMain (ModuleID, ModuleName, Idx) values (:id, :name, :idx)");
-    run(mainInsert, {{"id", "XS"}, {"name", QStringLiteral("销售")}, {"idx", 2}});
-    run(mainInsert, {{"id", "CG"}, {"name", QStringLiteral("采购")}, {"idx", 1}});
-    run(mainInsert, {{"id", "KC"}, {"name", QStringLiteral("库存")}, {"idx", 3}});
-    run(mainInsert, {{"id", "BB"}, {"name", QStringLiteral("报表")}, {"idx", 4}});
+    run(mainInsert, {{QStringLiteral("id"), QStringLiteral("XS")}, {QStringLiteral("name"), QStringLiteral("销售")},
+                     {QStringLiteral("idx"), 2}});
+    run(mainInsert, {{QStringLiteral("id"), QStringLiteral("CG")}, {QStringLiteral("name"), QStringLiteral("采购")},
+                     {QStringLiteral("idx"), 1}});
+    run(mainInsert, {{QStringLiteral("id"), QStringLiteral("KC")}, {QStringLiteral("name"), QStringLiteral("库存")},
+                     {QStringLiteral("idx"), 3}});
+    run(mainInsert, {{QStringLiteral("id"), QStringLiteral("BB")}, {QStringLiteral("name"), QStringLiteral("报表")},
+                     {QStringLiteral("idx"), 4}});
 
     const QString subInsert = QStringLiteral(
         "insert into SY_ModuleSub (ModuleID, ModuleSubID, FormName, FormFile, FormID, FormType, Idx, IsValid)"
@@ -33,17 +37,24 @@ void seed(Database &db)
     };
     int formId = 100;
     for (const Sub &s : subs)
-        run(subInsert, {{"m", s.module}, {"s", s.sub}, {"name", QString::fromUtf8(s.name)},
-                        {"file", QStringLiteral("desk.so")}, {"formId", formId++}, {"idx", s.idx}, {"valid", s.valid}});
+        run(subInsert, {{QStringLiteral("m"), QString::fromLatin1(s.module)},
+                        {QStringLiteral("s"), QString::fromLatin1(s.sub)},
+                        {QStringLiteral("name"), QString::fromUtf8(s.name)},
+                        {QStringLiteral("file"), QStringLiteral("desk.so")}, {QStringLiteral("formId"), formId++},
+                        {QStringLiteral("idx"), s.idx}, {QStringLiteral("valid"), s.valid}});
     const QString purviewInsert = QStringLiteral("insert into SY_Purview (UserID, ModuleID, ModuleSubID) values (:u, :m, :s)");
     for (int i = 1; i <= 22; ++i) {
         const QString number = QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
-        run(subInsert, {{"m", "BB"}, {"s", number}, {"name", QString(QStringLiteral("报表") + number)},
-                        {"file", QStringLiteral("desk.so")}, {"formId", formId++}, {"idx", i}, {"valid", 1}});
-        run(purviewInsert, {{"u", "U2"}, {"m", "BB"}, {"s", number}});
+        run(subInsert, {{QStringLiteral("m"), QStringLiteral("BB")}, {QStringLiteral("s"), number},
+                        {QStringLiteral("name"), QString(QStringLiteral("报表") + number)},
+                        {QStringLiteral("file"), QStringLiteral("desk.so")}, {QStringLiteral("formId"), formId++},
+                        {QStringLiteral("idx"), i}, {QStringLiteral("valid"), 1}});
+        run(purviewInsert, {{QStringLiteral("u"), QStringLiteral("U2")}, {QStringLiteral("m"), QStringLiteral("BB")},
+                            {QStringLiteral("s"), number}});
     }
 
-    run(purviewInsert, {{"u", "U1"}, {"m", "XS"}, {"s", "01"}});
+    run(purviewInsert, {{QStringLiteral("u"), QStringLiteral("U1")}, {QStringLiteral("m"), QStringLiteral("XS")},
+                        {QStringLiteral("s"), QStringLiteral("01")}});
     run(QStringLiteral("insert into sy_role_right (roleId, ModuleID, ModuleSubID) values ('R1', 'CG', '02')"), {});
     run(QStringLiteral("insert into sy_user_role (UserId, roleId) values ('U1', 'R1')"), {});
 }
@@ -54,7 +65,9 @@ void addFavourite(Database &db, const QString &userId, const QString &moduleId, 
     DbQuery::execute(db,
                      QStringLiteral("insert into sy_user_common_module (user_Id, module_id, sub_module_id, module_group,"
                                     " order_idx, custom_caption, filler) values (:u, :m, :s, :kind, :o, :c, 'test')"),
-                     {{"u", userId}, {"m", moduleId}, {"s", subModuleId}, {"kind", kind}, {"o", order}, {"c", caption}});
+                     {{QStringLiteral("u"), userId}, {QStringLiteral("m"), moduleId},
+                      {QStringLiteral("s"), subModuleId}, {QStringLiteral("kind"), kind},
+                      {QStringLiteral("o"), order}, {QStringLiteral("c"), caption}});
 }
 
 void addReport(Database &db, const QString &groupId, const QString &moduleId, const QString &subModuleId, int order)
@@ -62,7 +75,8 @@ void addReport(Database &db, const QString &groupId, const QString &moduleId, co
     DbQuery::execute(db,
                      QStringLiteral("insert into SY_flowGroup_report_module (groupId, module_id, sub_module_id,"
                                     " custom_caption, order_idx, filler) values (:g, :m, :s, '', :o, 'test')"),
-                     {{"g", groupId}, {"m", moduleId}, {"s", subModuleId}, {"o", order}});
+                     {{QStringLiteral("g"), groupId}, {QStringLiteral("m"), moduleId},
+                      {QStringLiteral("s"), subModuleId}, {QStringLiteral("o"), order}});
 }
 
 namespace {
@@ -89,7 +103,7 @@ QStringList favourites(Database &db, const QString &userId)
     return rows(db,
                 QStringLiteral("select module_id, sub_module_id, order_idx, custom_caption, module_group from"
                                " sy_user_common_module where user_Id = :u"),
-                {{"u", userId}});
+                {{QStringLiteral("u"), userId}});
 }
 
 QStringList reports(Database &db, const QString &groupId)
@@ -97,7 +111,7 @@ QStringList reports(Database &db, const QString &groupId)
     return rows(db,
                 QStringLiteral("select module_id, sub_module_id, order_idx, custom_caption from SY_flowGroup_report_module"
                                " where groupId = :g"),
-                {{"g", groupId}});
+                {{QStringLiteral("g"), groupId}});
 }
 
 void refuseWrites(Database &db, const QString &table, const QString &event, const QString &column, const QString &value)
