@@ -98,8 +98,9 @@ void tst_E2eOperatorDesk::tilesAndMessages()
     desktop.type(QStringLiteral("已联系客户"));
     QVERIFY(session.press(QStringLiteral("回复确认")));
     QVERIFY(desktop.waitUntilClosed(confirmation));
+    // The shell writes the confirmation once its dialog has closed: wait for the row.
+    QTRY_COMPARE_WITH_TIMEOUT(messageState(site.db(), FirstPending).dealstatus, QStringLiteral("已处理"), 15000);
     const MessageState handled = messageState(site.db(), FirstPending);
-    QCOMPARE(handled.dealstatus, QStringLiteral("已处理"));
     QCOMPARE(handled.qruserid, Account);
     QCOMPARE(handled.qruserName, QStringLiteral("李晓梅"));
     QVERIFY(handled.confirmedAt);
