@@ -24,19 +24,21 @@ QString pathOf(const QString &name)
     return programFolder.filePath(fileName);
 }
 
-// Loaded once; a library that failed is not tried again (its reason was logged).
+// Loaded once; a library that failed is not tried again (its reason was logged). The table
+// and its entries are never freed: the libraries stay loaded for the life of the process,
+// and the table keeps them reachable for a leak check.
 QLibrary *library(const QString &name)
 {
-    static QHash<QString, QLibrary *> libraries;
-    if (const auto known = libraries.constFind(name); known != libraries.cend())
+    static auto *libraries = new QHash<QString, QLibrary *>;
+    if (const auto known = libraries->constFind(name); known != libraries->cend())
         return known.value();
-    auto *loaded = new QLibrary(pathOf(name)); // never freed: the library stays loaded
+    auto *loaded = new QLibrary(pathOf(name));
     if (!loaded->load()) {
         qCWarning(lcPlugins).noquote() << "The library" << name << "cannot be loaded:" << loaded->errorString();
         delete loaded;
         loaded = nullptr;
     }
-    libraries.insert(name, loaded);
+    libraries->insert(name, loaded);
     return loaded;
 }
 
