@@ -27,6 +27,28 @@ std::pair<double, double> range(const QList<double> &values)
     return {*smallest, *largest};
 }
 
+QStringList typedAndErased(const QStringList &words, int shortest)
+{
+    QStringList texts;
+    for (const QString &word : words) {
+        for (int n = 1; n <= word.size(); ++n)
+            texts << word.left(n);
+        for (int n = word.size() - 1; n >= shortest; --n)
+            texts << word.left(n);
+    }
+    return texts;
+}
+
+double medianPerKeystroke(const QStringList &texts, int rounds, const std::function<void(const QString &)> &keystroke)
+{
+    QList<double> times;
+    for (int round = 0; round < rounds; ++round) {
+        for (const QString &text : texts)
+            times << timeMs([&] { keystroke(text); });
+    }
+    return median(times);
+}
+
 double loadAverage()
 {
     QFile file(QStringLiteral("/proc/loadavg"));

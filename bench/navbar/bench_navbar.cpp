@@ -14,7 +14,6 @@
 #include <QWidget>
 
 #include <cstdio>
-#include <functional>
 
 namespace {
 
@@ -42,25 +41,8 @@ QStringList captions()
 // What a user types and erases: Chinese, Latin in lower case, a code, blanks.
 QStringList keystrokes()
 {
-    QStringList texts;
-    for (const QString &word : {QStringLiteral("销售订单查询"), QStringLiteral("report"), QStringLiteral("m0123"),
-                                QStringLiteral("bom 维")}) {
-        for (int n = 1; n <= word.size(); ++n)
-            texts << word.left(n);
-        for (int n = word.size() - 1; n >= 0; --n)
-            texts << word.left(n);
-    }
-    return texts;
-}
-
-double measure(const QStringList &texts, const std::function<void(const QString &)> &keystroke)
-{
-    QList<double> times;
-    for (int round = 0; round < rounds; ++round) {
-        for (const QString &text : texts)
-            times << BenchTiming::timeMs([&] { keystroke(text); });
-    }
-    return BenchTiming::median(times);
+    const QStringList words{QStringLiteral("销售订单查询"), QStringLiteral("report"), QStringLiteral("m0123"), QStringLiteral("bom 维")};
+    return BenchTiming::typedAndErased(words, 0);
 }
 
 } // namespace
@@ -95,12 +77,12 @@ int main(int argc, char **argv)
     const QStringList texts = keystrokes();
     const QLocale locale = QLocale::system();
     int sink = 0;
-    const double baseline = measure(texts, [&](const QString &text) {
+    const double baseline = BenchTiming::medianPerKeystroke(texts, rounds, [&](const QString &text) {
         const QString upper = locale.toUpper(text);
         for (const QString &caption : all)
             sink += text.isEmpty() || locale.toUpper(caption).contains(upper);
     });
-    const double filter = measure(texts, [&](const QString &text) {
+    const double filter = BenchTiming::medianPerKeystroke(texts, rounds, [&](const QString &text) {
         box->setText(text);
         navBar->viewport()->repaint();
     });

@@ -10,7 +10,6 @@
 #include <QCoreApplication>
 
 #include <cstdio>
-#include <functional>
 
 namespace {
 
@@ -38,25 +37,8 @@ QStringList captions()
 // What a user types and erases: initials, full pinyin, Chinese, a code.
 QStringList keystrokes()
 {
-    QStringList texts;
-    for (const QString &word : {QStringLiteral("xsddcx"), QStringLiteral("kehuziliao"), QStringLiteral("销售订单"),
-                                QStringLiteral("m0123")}) {
-        for (int n = 1; n <= word.size(); ++n)
-            texts << word.left(n);
-        for (int n = word.size() - 1; n >= 1; --n)
-            texts << word.left(n);
-    }
-    return texts;
-}
-
-double measure(const QStringList &texts, const std::function<void(const QString &)> &keystroke)
-{
-    QList<double> times;
-    for (int round = 0; round < rounds; ++round) {
-        for (const QString &text : texts)
-            times << BenchTiming::timeMs([&] { keystroke(text); });
-    }
-    return BenchTiming::median(times);
+    const QStringList words{QStringLiteral("xsddcx"), QStringLiteral("kehuziliao"), QStringLiteral("销售订单"), QStringLiteral("m0123")};
+    return BenchTiming::typedAndErased(words, 1);
 }
 
 } // namespace
@@ -74,11 +56,12 @@ int main(int argc, char **argv)
 
     const QStringList texts = keystrokes();
     qsizetype sink = 0;
-    const double baseline = measure(texts, [&](const QString &text) {
+    const double baseline = BenchTiming::medianPerKeystroke(texts, rounds, [&](const QString &text) {
         for (const QString &caption : all)
             sink += caption.contains(text, Qt::CaseInsensitive);
     });
-    const double search = measure(texts, [&](const QString &text) { sink += index.search(text, recent, shownRows).size(); });
+    const double search = BenchTiming::medianPerKeystroke(
+        texts, rounds, [&](const QString &text) { sink += index.search(text, recent, shownRows).size(); });
 
     std::printf("palette search, %d captions: median %.2f ms per keystroke (target <= %.0f ms: %s); "
                 "plain contains loop %.2f ms; ratio %.2f; index built in %.0f ms; load %.2f\n",
