@@ -5,13 +5,29 @@
 # the folders of the libraries it links, so an include that runs up a layer does not compile.
 add_library(pv_build_flags INTERFACE)
 target_compile_features(pv_build_flags INTERFACE cxx_std_20)
+# No implicit conversions between text and bytes or URLs in the product's code: each says
+# its encoding. Tests and benchmarks, whose tables are literals, lift them
+# (pv_allow_literal_text below).
 target_compile_definitions(pv_build_flags INTERFACE
     QT_USE_QSTRINGBUILDER
-    QT_DISABLE_DEPRECATED_BEFORE=0x060400)
-target_compile_options(pv_build_flags INTERFACE -Wall -Wextra)
+    QT_DISABLE_DEPRECATED_BEFORE=0x060400
+    QT_NO_CAST_FROM_ASCII
+    QT_NO_CAST_TO_ASCII
+    QT_NO_CAST_FROM_BYTEARRAY
+    QT_NO_URL_CAST_FROM_STRING)
+target_compile_options(pv_build_flags INTERFACE -Wall -Wextra -Wshadow
+    $<$<COMPILE_LANGUAGE:CXX>:-Wnon-virtual-dtor -Woverloaded-virtual>)
 if(PALVENOR_WERROR)
     target_compile_options(pv_build_flags INTERFACE -Werror)
 endif()
+
+# pv_allow_literal_text(): the targets of the current folder and below may build QString and
+# QVariant from string literals, as tables of test cases do. The -U options come after the
+# -D definitions on every compile line, so they win.
+macro(pv_allow_literal_text)
+    add_compile_options(-UQT_NO_CAST_FROM_ASCII -UQT_NO_CAST_TO_ASCII -UQT_NO_CAST_FROM_BYTEARRAY
+                        -UQT_NO_URL_CAST_FROM_STRING)
+endmacro()
 
 add_library(pv_common_config INTERFACE)
 target_link_libraries(pv_common_config INTERFACE pv_build_flags)
