@@ -34,7 +34,6 @@ class QMenu;
 class QMdiArea;
 class QMdiSubWindow;
 class QSplitter;
-class QToolBar;
 class QToolButton;
 class Tfrmlogon;
 
@@ -132,6 +131,7 @@ protected:
 private:
     void setupLayout();
     void setupCommands();
+    QToolButton *addQuickButton(QAction *action);
     // Ctrl+1 home page, Ctrl+(Shift+)Tab next/previous module tab, Ctrl+F navigation filter.
     void setupShortcuts();
     QAction *addCommand(const QString &name, const QString &text, void (TfrmMain::*handler)());
@@ -174,7 +174,7 @@ private:
     CommandPalette *m_palette = nullptr;
     bool m_paletteStale = true;
 
-    QToolBar *m_quickAccess = nullptr;
+    QWidget *m_quickAccess = nullptr;
     QToolButton *m_scrollbarMode = nullptr;
     QAction *m_biTouchMode = nullptr;
     QAction *m_biClassic = nullptr;
