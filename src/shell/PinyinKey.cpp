@@ -15,6 +15,29 @@
 
 namespace {
 
+// Characters read more than one way, with every common reading, in code-point order.
+struct FurtherReadings
+{
+    char16_t character;
+    const char *readings; // separated by spaces
+};
+constexpr FurtherReadings furtherReadings[] = {
+#include "PinyinReadings.inc"
+};
+static_assert(std::is_sorted(std::begin(furtherReadings), std::end(furtherReadings),
+                             [](const FurtherReadings &a, const FurtherReadings &b) { return a.character < b.character; }),
+              "the look-up below needs the readings in code-point order");
+
+QStringList dictionaryReadingsOf(QChar character)
+{
+    const auto *end = std::end(furtherReadings);
+    const auto *found = std::lower_bound(std::begin(furtherReadings), end, character.unicode(),
+                                         [](const FurtherReadings &entry, char16_t code) { return entry.character < code; });
+    if (found == end || found->character != character.unicode())
+        return {};
+    return QString::fromLatin1(found->readings).split(u' ', Qt::SkipEmptyParts);
+}
+
 // ICU's transliterators are expensive to create and a caption repeats characters, so
 // readings are looked up once per character and kept for the life of the process.
 class ReadingCache
@@ -49,6 +72,12 @@ public:
             if (latin == QString(character))
                 continue;
             addReading(readings, latin);
+        }
+        for (const QString &reading : dictionaryReadingsOf(character)) {
+            addReading(readings, reading);
+            // The dictionary writes ü as v; users also type the u it is printed like.
+            if (reading.contains(u'v'))
+                addReading(readings, QString(reading).replace(u'v', u'u'));
         }
         m_readings.insert(character.unicode(), readings);
         return readings;

@@ -9,7 +9,9 @@
 // each of its pinyin readings, without tone marks, from ICU's Han-to-Latin
 // transliterators: "Han-Latin" gives the common reading, "Han-Latin/Names" the reading in
 // names, which is how ICU tells the second reading of characters such as 重 (zhong/chong),
-// 长 (zhang/chang), 单 (dan/shan) or 乐 (le/yue). ü is typed as v or u.
+// 长 (zhang/chang), 单 (dan/shan) or 乐 (le/yue). The readings ICU has neither way (行 hang,
+// 都 du, 还 huan, 会 kuai) come from an input method's dictionary, built in at compile time.
+// ü is typed as v or u.
 //
 // A query matches from a character on when consecutive characters each take a non-empty
 // beginning of one of their texts and together spell the whole query: "xsdd" (initials),
@@ -26,7 +28,7 @@ public:
 
     // The query as keys hold text: lower case, tone marks and accents removed.
     static QString normalized(const QString &text);
-    // The readings ICU gives the character, normalized; empty for a character that is not Han.
+    // The readings of the character, normalized; empty for a character that is not Han.
     static QStringList readingsOf(QChar character);
 
     // The first character from which the normalized query matches; -1 when it matches

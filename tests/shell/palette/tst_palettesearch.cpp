@@ -4,6 +4,7 @@
 #include "shell/RecentModules.h"
 
 #include <QFile>
+#include <QSet>
 #include <QTest>
 
 class tst_PaletteSearch : public QObject
@@ -11,8 +12,8 @@ class tst_PaletteSearch : public QObject
     Q_OBJECT
 
 private slots:
-    void readingsFromIcu_data();
-    void readingsFromIcu();
+    void readings_data();
+    void readings();
     void captionMatches_data();
     void captionMatches();
     void bestMatchesFirst_data();
@@ -23,9 +24,8 @@ private slots:
     void recentFileIsBounded();
 };
 
-// The readings ICU gives: the common one and, for characters read differently in names or
-// words, the second one as well.
-void tst_PaletteSearch::readingsFromIcu_data()
+// Every common reading: ICU's, and the further ones of the input method's dictionary.
+void tst_PaletteSearch::readings_data()
 {
     QTest::addColumn<QString>("character");
     QTest::addColumn<QStringList>("expected");
@@ -35,14 +35,25 @@ void tst_PaletteSearch::readingsFromIcu_data()
     QTest::newRow("单 dan/shan") << QStringLiteral("单") << QStringList{QStringLiteral("dan"), QStringLiteral("shan")};
     QTest::newRow("乐 le/yue") << QStringLiteral("乐") << QStringList{QStringLiteral("le"), QStringLiteral("yue")};
     QTest::newRow("绿 typed lv or lu") << QStringLiteral("绿") << QStringList{QStringLiteral("lv"), QStringLiteral("lu")};
+    QTest::newRow("行 xing/hang") << QStringLiteral("行") << QStringList{QStringLiteral("xing"), QStringLiteral("hang")};
+    QTest::newRow("都 dou/du") << QStringLiteral("都") << QStringList{QStringLiteral("dou"), QStringLiteral("du")};
+    QTest::newRow("还 hai/huan") << QStringLiteral("还") << QStringList{QStringLiteral("hai"), QStringLiteral("huan")};
+    QTest::newRow("会 hui/kuai") << QStringLiteral("会") << QStringList{QStringLiteral("hui"), QStringLiteral("kuai")};
+    QTest::newRow("率 lv/lu/shuai") << QStringLiteral("率")
+                                  << QStringList{QStringLiteral("lv"), QStringLiteral("lu"), QStringLiteral("shuai")};
     QTest::newRow("Latin letter has none") << QStringLiteral("a") << QStringList{};
 }
 
-void tst_PaletteSearch::readingsFromIcu()
+void tst_PaletteSearch::readings()
 {
     QFETCH(QString, character);
     QFETCH(QStringList, expected);
-    QCOMPARE(PinyinKey::readingsOf(character.at(0)), expected);
+    const QStringList readings = PinyinKey::readingsOf(character.at(0));
+    for (const QString &reading : std::as_const(expected))
+        QVERIFY2(readings.contains(reading), qPrintable(readings.join(u',')));
+    if (expected.isEmpty())
+        QVERIFY(readings.isEmpty());
+    QCOMPARE(QSet<QString>(readings.cbegin(), readings.cend()).size(), readings.size());
 }
 
 void tst_PaletteSearch::captionMatches_data()
@@ -64,6 +75,9 @@ void tst_PaletteSearch::captionMatches_data()
     QTest::newRow("polyphone, other reading") << QStringLiteral("重庆分公司") << QStringLiteral("chongqing") << 0;
     QTest::newRow("polyphone, initials") << QStringLiteral("长期合同") << QStringLiteral("cqht") << 0;
     QTest::newRow("polyphone, other initials") << QStringLiteral("长期合同") << QStringLiteral("zqht") << 0;
+    QTest::newRow("polyphone from the dictionary") << QStringLiteral("银行账户") << QStringLiteral("yinhang") << 0;
+    QTest::newRow("dictionary reading, initials") << QStringLiteral("会计科目") << QStringLiteral("kjkm") << 0;
+    QTest::newRow("dictionary reading inside") << QStringLiteral("客户还款计划") << QStringLiteral("huankuan") << 2;
     QTest::newRow("not contiguous") << QStringLiteral("销售订单") << QStringLiteral("xd") << -1;
     QTest::newRow("wrong syllable") << QStringLiteral("客户资料") << QStringLiteral("kehuzhi") << -1;
     QTest::newRow("longer than the caption") << QStringLiteral("客户") << QStringLiteral("kehuz") << -1;
