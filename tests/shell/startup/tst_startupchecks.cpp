@@ -7,7 +7,10 @@
 #include "platform/ShellLog.h"
 
 #include "data/DbQuery.h"
+#include "shell/ModuleCatalog.h"
+#include "shell/WorkingSet.h"
 
+#include "FakeLauncher.h"
 #include "MessageRecorder.h"
 #include "PluginTestSupport.h"
 #include "TempProgramFolder.h"
@@ -176,7 +179,8 @@ void tst_StartupChecks::pluginCrashIsTracedAndReportedOnce()
 
     StartupChecks::reportLastCrash();
     QCOMPARE(messages.count(), 1);
-    QCOMPARE(messages.last().text, QStringLiteral("上次运行时，模块“销售订单”（Crasher.dll）导致系统异常退出！"));
+    QCOMPARE(messages.last().text, QStringLiteral("上次运行时，模块“销售订单”（Crasher.dll）导致系统异常退出！\n"
+                                                  "登录后不会自动重新打开该模块。"));
     QCOMPARE(messages.last().caption, CrashCaption);
     QCOMPARE(messages.last().icon, MessageIcon::Warning);
     QVERIFY(!QFile::exists(marker));
@@ -212,10 +216,20 @@ void tst_StartupChecks::crashInModuleWindowNamesTheActiveTab()
              qPrintable(log));
 
     MessageRecorder messages;
-    StartupChecks::reportLastCrash();
-    QCOMPARE(messages.texts(), QStringList{QStringLiteral("上次运行时，模块“崩溃窗口”（Crashform.dll）导致系统异常退出！")});
+    const std::optional<CrashTrace::LastCrash> crash = StartupChecks::reportLastCrash();
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("上次运行时，模块“崩溃窗口”（Crashform.dll）导致系统异常退出！\n"
+                                                          "登录后不会自动重新打开该模块。")});
     QCOMPARE(messages.last().caption, CrashCaption);
     QVERIFY(!QFile::exists(folder.filePath(QLatin1String(CrashTrace::MarkerFileName))));
+
+    // The user's working set held the module: the next login does not open it again.
+    FakeLauncher launcher(&site.db());
+    ModuleCatalog::fill(site.db(), QStringLiteral("u01"), launcher.catalogue);
+    const std::unique_ptr<WorkingSet> workingSet = WorkingSet::ofUser(QStringLiteral("u01"));
+    QVERIFY(workingSet);
+    workingSet->record({{QStringLiteral("M01S01")}, 0});
+    QCOMPARE(workingSet->toReopen(launcher, std::nullopt).modules.size(), 1);
+    QVERIFY(workingSet->toReopen(launcher, crash).modules.isEmpty());
 }
 
 void tst_StartupChecks::interruptedUpdate_data()
