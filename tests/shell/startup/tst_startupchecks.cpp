@@ -223,13 +223,13 @@ void tst_StartupChecks::crashInModuleWindowNamesTheActiveTab()
     QVERIFY(!QFile::exists(folder.filePath(QLatin1String(CrashTrace::MarkerFileName))));
 
     // The user's working set held the module: the next login does not open it again.
-    FakeLauncher launcher(&site.db());
-    ModuleCatalog::fill(site.db(), QStringLiteral("u01"), launcher.catalogue);
+    FakeLauncher seam(&site.db());
+    ModuleCatalog::fill(site.db(), QStringLiteral("u01"), seam.catalogue);
     const std::unique_ptr<WorkingSet> workingSet = WorkingSet::ofUser(QStringLiteral("u01"));
     QVERIFY(workingSet);
     workingSet->record({{QStringLiteral("M01S01")}, 0});
-    QCOMPARE(workingSet->toReopen(launcher, std::nullopt).modules.size(), 1);
-    QVERIFY(workingSet->toReopen(launcher, crash).modules.isEmpty());
+    QCOMPARE(workingSet->toReopen(seam, std::nullopt).modules.size(), 1);
+    QVERIFY(workingSet->toReopen(seam, crash).modules.isEmpty());
 }
 
 void tst_StartupChecks::interruptedUpdate_data()
