@@ -1,5 +1,6 @@
 #include "StartupChecks.h"
 
+#include "ModuleTabs.h"
 #include "app/FailedUpdate.h"
 #include "app/SystemSettings.h"
 #include "app/UpdateLock.h"
@@ -38,7 +39,9 @@ std::optional<CrashTrace::LastCrash> reportLastCrash(QWidget *parent)
                                    << crash->library << "form" << crash->formId << crash->formName;
     const QString module = crash->formName.isEmpty() ? crash->library : crash->formName;
     QString text = QStringLiteral("上次运行时，模块“%1”（%2）导致系统异常退出！").arg(module, crash->library);
-    if (SystemSettings::restoreLastModules())
+    // The home page opens at every login; other modules come back only with the working set.
+    if (SystemSettings::restoreLastModules()
+        && crash->library.compare(ModuleTabs::HomePageLibrary, Qt::CaseInsensitive) != 0)
         text += QStringLiteral("\n登录后不会自动重新打开该模块。");
     MessageBoxes::show(parent, text, QStringLiteral("提示信息"), MessageIcon::Warning);
     return crash;
