@@ -678,9 +678,9 @@ void TfrmMain::restoreWorkingSet()
 {
     if (!m_workingSet)
         return;
-    const WorkingSet::Reopen reopen = m_workingSet->toReopen(*m_launcher, m_lastCrash);
-    // Held until every module is back, so that the file keeps the whole set: a module that
-    // crashes the shell on opening takes none of the others with it.
+    // Held until every module is back, so that the file keeps the set being reopened: a
+    // module that crashes the shell as it opens takes none of the others with it.
+    const WorkingSet::Reopen reopen = m_workingSet->reopen(*m_launcher, m_lastCrash);
     for (const CatalogueModule &module : reopen.modules)
         guarded(this, [&] { m_navigator->openModule(module.recNo); });
     m_tabs->select(reopen.active >= 0 ? reopen.modules.at(reopen.active).launch.formName : ModuleTabs::HomePageCaption);

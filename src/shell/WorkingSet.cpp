@@ -63,10 +63,11 @@ void WorkingSet::load()
     m_tabs = stored;
 }
 
-WorkingSet::Reopen WorkingSet::toReopen(const ModuleLauncher &launcher,
-                                        const std::optional<CrashTrace::LastCrash> &lastCrash) const
+WorkingSet::Reopen WorkingSet::reopen(const ModuleLauncher &launcher,
+                                      const std::optional<CrashTrace::LastCrash> &lastCrash)
 {
     Reopen reopen;
+    Tabs kept;
     for (int index = 0; index < m_tabs.keys.size(); ++index) {
         const QString &key = m_tabs.keys.at(index);
         const std::optional<CatalogueModule> module = launcher.moduleBySbId(key);
@@ -83,10 +84,13 @@ WorkingSet::Reopen WorkingSet::toReopen(const ModuleLauncher &launcher,
         if (index == m_tabs.active)
             reopen.active = int(reopen.modules.size());
         reopen.modules << *module;
+        kept.keys << key;
     }
     // The module in front is gone: the last one reopened stays in front.
     if (m_tabs.active >= 0 && reopen.active < 0)
         reopen.active = int(reopen.modules.size()) - 1;
+    kept.active = reopen.active;
+    write(kept);
     return reopen;
 }
 
@@ -96,9 +100,13 @@ void WorkingSet::record(const Tabs &current)
     bounded.keys = current.keys.mid(0, capacity);
     if (bounded.active >= bounded.keys.size())
         bounded.active = -1;
-    if (m_held || bounded == m_tabs)
-        return;
-    if (UserWorkstationFile::writeLines(m_path, QStringList{QString::number(bounded.active)} + bounded.keys,
-                                        "The working set"))
-        m_tabs = bounded;
+    if (!m_held)
+        write(bounded);
+}
+
+void WorkingSet::write(const Tabs &tabs)
+{
+    if (tabs != m_tabs
+        && UserWorkstationFile::writeLines(m_path, QStringList{QString::number(tabs.active)} + tabs.keys, "The working set"))
+        m_tabs = tabs;
 }

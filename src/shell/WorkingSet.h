@@ -52,8 +52,10 @@ public:
 
     // The saved modules that the user may still open (the catalogue holds them), less the
     // module that ended the last run, whose library and form id the crash record names;
-    // each module left out is logged.
-    Reopen toReopen(const ModuleLauncher &launcher, const std::optional<CrashTrace::LastCrash> &lastCrash) const;
+    // each module left out is logged. The file keeps just these from now on, held or not:
+    // should one of them crash the shell as it opens, the next login leaves that one out
+    // and no other.
+    Reopen reopen(const ModuleLauncher &launcher, const std::optional<CrashTrace::LastCrash> &lastCrash);
 
     // Writes the tabs when they differ from the file's, unless the set is held. A failed
     // write is logged; the next change tries again.
@@ -66,6 +68,7 @@ public:
 private:
     explicit WorkingSet(QString filePath);
     void load();
+    void write(const Tabs &tabs);
 
     QString m_path;
     Tabs m_tabs;

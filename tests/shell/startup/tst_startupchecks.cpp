@@ -230,8 +230,8 @@ void tst_StartupChecks::crashInModuleWindowNamesTheActiveTab()
     const std::unique_ptr<WorkingSet> workingSet = WorkingSet::ofUser(QStringLiteral("u01"));
     QVERIFY(workingSet);
     workingSet->record({{QStringLiteral("M01S01")}, 0});
-    QCOMPARE(workingSet->toReopen(seam, std::nullopt).modules.size(), 1);
-    QVERIFY(workingSet->toReopen(seam, crash).modules.isEmpty());
+    QCOMPARE(WorkingSet::ofUser(QStringLiteral("u01"))->reopen(seam, std::nullopt).modules.size(), 1);
+    QVERIFY(workingSet->reopen(seam, crash).modules.isEmpty());
 }
 
 void tst_StartupChecks::crashNoticeSaysWhetherTheModuleComesBack_data()

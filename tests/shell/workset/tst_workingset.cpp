@@ -132,9 +132,12 @@ void tst_WorkingSet::reopens()
 
     // The user id in another letter case and with blanks names the same file.
     const std::unique_ptr<WorkingSet> workingSet = WorkingSet::ofUser(QStringLiteral(" U01 "));
-    const WorkingSet::Reopen reopen = workingSet ? workingSet->toReopen(launcher, crash) : WorkingSet::Reopen{};
+    const WorkingSet::Reopen reopen = workingSet ? workingSet->reopen(launcher, crash) : WorkingSet::Reopen{};
     QCOMPARE(keysOf(reopen.modules), reopened);
     QCOMPARE(reopen.active, active);
+    // From now on the file keeps what is being reopened, and nothing else.
+    if (workingSet)
+        QCOMPARE(WorkingSet::ofUser(User)->tabs(), (WorkingSet::Tabs{reopened, active}));
     // Nothing is opened here: what is reopened goes through the shell's own launch.
     QVERIFY(launcher.launches.isEmpty());
 }
