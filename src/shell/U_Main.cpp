@@ -683,7 +683,8 @@ void TfrmMain::restoreWorkingSet()
     const WorkingSet::Reopen reopen = m_workingSet->reopen(*m_launcher, m_lastCrash);
     for (const CatalogueModule &module : reopen.modules)
         guarded(this, [&] { m_navigator->openModule(module.recNo); });
-    m_tabs->select(reopen.active >= 0 ? reopen.modules.at(reopen.active).launch.formName : ModuleTabs::HomePageCaption);
+    m_tabs->select(reopen.active >= 0 ? reopen.modules.at(reopen.active).launch.formName
+                                      : ModuleTabs::HomePageCaption);
     m_workingSet->release();
     recordWorkingSet();
 }

@@ -33,7 +33,8 @@ std::unique_ptr<WorkingSet> WorkingSet::ofUser(const QString &userId)
 {
     if (!SystemSettings::restoreLastModules())
         return nullptr;
-    std::unique_ptr<WorkingSet> workingSet(new WorkingSet(UserWorkstationFile::path(QStringLiteral("workset"), userId)));
+    std::unique_ptr<WorkingSet> workingSet(
+        new WorkingSet(UserWorkstationFile::path(QStringLiteral("workset"), userId)));
     workingSet->load();
     return workingSet;
 }
@@ -104,9 +105,11 @@ void WorkingSet::record(const Tabs &current)
         write(bounded);
 }
 
-void WorkingSet::write(const Tabs &tabs)
+void WorkingSet::write(const Tabs &content)
 {
-    if (tabs != m_tabs
-        && UserWorkstationFile::writeLines(m_path, QStringList{QString::number(tabs.active)} + tabs.keys, "The working set"))
-        m_tabs = tabs;
+    if (content == m_tabs)
+        return;
+    if (UserWorkstationFile::writeLines(m_path, QStringList{QString::number(content.active)} + content.keys,
+                                        "The working set"))
+        m_tabs = content;
 }

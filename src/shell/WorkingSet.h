@@ -68,7 +68,7 @@ public:
 private:
     explicit WorkingSet(QString filePath);
     void load();
-    void write(const Tabs &tabs);
+    void write(const Tabs &content);
 
     QString m_path;
     Tabs m_tabs;
