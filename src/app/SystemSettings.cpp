@@ -60,6 +60,11 @@ QString softwareName()
     return file().readString(server, QStringLiteral("软件名称"), QStringLiteral("企业管理软件"));
 }
 
+bool restoreLastModules()
+{
+    return file().readBool(server, QStringLiteral("恢复上次模块"), true);
+}
+
 void applyCodePage()
 {
     const QString key = QStringLiteral("CodePage");

@@ -26,6 +26,8 @@ qint32 linkRequestCode(const QString &addressType);
 qint32 serverPort();
 // SERVER/软件名称, default "企业管理软件": caption of the main window.
 QString softwareName();
+// SERVER/恢复上次模块, default true: whether a user's module tabs come back at the next login.
+bool restoreLastModules();
 // SERVER/CodePage, default 936: the workstation code page, as a Windows code page number
 // (936 GBK, 950 Big5, 1252 Western, ...). Profile files without BOM that are not UTF-8,
 // link replies and the cipher's input are texts in it. Makes it the process's code page

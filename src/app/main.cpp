@@ -45,10 +45,11 @@ int main(int, char *argv[])
     if (CheckSelfUpdate())
         return 0;
     QApplication::setApplicationName(QStringLiteral("Palvenor"));
-    StartupChecks::reportLastCrash();
+    const std::optional<CrashTrace::LastCrash> lastCrash = StartupChecks::reportLastCrash();
     StartupChecks::reportFailedUpdate();
 
     TfrmMain frmMain;
+    frmMain.setLastCrash(lastCrash);
     installDeskCommands(frmMain);
     installMessageCommands(frmMain);
     frmMain.FormCreate();

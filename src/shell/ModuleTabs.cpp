@@ -22,6 +22,10 @@ ModuleTabs::ModuleTabs(ModuleTabBar &tabBar, QMdiArea &mdiArea, ModuleLauncher &
     connect(&m_tabBar, &QTabBar::tabCloseRequested, this,
             [this](int index) { guarded(&m_tabBar, [&] { tabCloseRequested(index); }); });
     connect(&m_tabBar, &QTabBar::tabBarClicked, this, [this](int index) { guarded(&m_tabBar, [&] { tabClicked(index); }); });
+    connect(&m_tabBar, &QTabBar::tabMoved, this, [this] {
+        if (m_tabsChanged)
+            guarded(&m_tabBar, m_tabsChanged);
+    });
     connect(&m_mdiArea, &QMdiArea::subWindowActivated, this, &ModuleTabs::subWindowActivated);
 }
 
@@ -75,9 +79,36 @@ void ModuleTabs::step(int step)
         m_tabBar.setCurrentIndex((m_tabBar.currentIndex() + step + count) % count);
 }
 
+void ModuleTabs::select(const QString &caption)
+{
+    const int index = m_tabBar.indexOfCaption(caption);
+    if (index < 0)
+        return;
+    if (index == m_tabBar.currentIndex())
+        tabClicked(index);
+    else
+        m_tabBar.setCurrentIndex(index);
+}
+
+WorkingSet::Tabs ModuleTabs::moduleTabs() const
+{
+    WorkingSet::Tabs tabSet;
+    for (int index = 0; index < m_tabBar.count(); ++index) {
+        const std::optional<QString> moduleId = m_openForms.moduleIdOfCaption(m_tabBar.tabText(index));
+        if (!moduleId || !m_launcher.moduleBySbId(moduleId->trimmed()))
+            continue;
+        if (index == m_tabBar.currentIndex())
+            tabSet.active = int(tabSet.keys.size());
+        tabSet.keys << moduleId->trimmed();
+    }
+    return tabSet;
+}
+
 void ModuleTabs::tabChanged()
 {
     recordActiveModule();
+    if (m_tabsChanged)
+        m_tabsChanged();
     if (m_tabBar.count() == 0) {
         m_tabBar.hide();
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OpenFormRegistry.h"
+#include "WorkingSet.h"
 #include "platform/CrashTrace.h"
 
 #include <QObject>
@@ -45,6 +46,13 @@ public:
     void closeActive();
     // The next (1) or previous (-1) tab, round the strip.
     void step(int step);
+    // Chooses the tab with the caption, as a click on it does.
+    void select(const QString &caption);
+
+    // The tabs of catalogue modules in their order, and which of them is current.
+    WorkingSet::Tabs moduleTabs() const;
+    // Runs whenever a tab is added, removed or moved, or another one becomes current.
+    void onTabsChanged(std::function<void()> handler) { m_tabsChanged = std::move(handler); }
 
     OpenFormRegistry &CDS_OpenForm() { return m_openForms; }
 
@@ -62,6 +70,7 @@ private:
     QMdiArea &m_mdiArea;
     ModuleLauncher &m_launcher;
     std::function<void()> m_openHomePage;
+    std::function<void()> m_tabsChanged;
     OpenFormRegistry m_openForms;
     ActiveModuleTrace m_activeModule;
     bool fIsOpenForm = false;

@@ -1,31 +1,15 @@
 #include "RecentModules.h"
 
-#include "platform/AppError.h"
-#include "platform/AtomicFile.h"
-#include "platform/LogCategories.h"
-#include "platform/ProgramFolder.h"
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QSysInfo>
+#include "UserWorkstationFile.h"
 
 namespace {
 
-// A module key is a module id and a sub-module id; anything longer is not one of ours.
-constexpr int maxKeyLength = 100;
 constexpr qint64 maxFileSize = 4096;
-
-QString hexOf(const QString &text)
-{
-    return QString::fromLatin1(text.toUtf8().toHex());
-}
 
 } // namespace
 
 RecentModules::RecentModules(const QString &userId)
-    : m_path(ProgramFolder::resolve(QStringLiteral("recent/") + hexOf(userId.trimmed().toUpper()) + u'@'
-                                    + hexOf(QSysInfo::machineHostName()) + QStringLiteral(".txt")))
+    : m_path(UserWorkstationFile::path(QStringLiteral("recent"), userId))
 {
     load();
 }
@@ -40,17 +24,11 @@ RecentModules RecentModules::fromFile(const QString &path)
 
 void RecentModules::load()
 {
-    QFile file(m_path);
-    if (!file.exists())
+    const std::optional<QStringList> lines = UserWorkstationFile::readLines(m_path, maxFileSize);
+    if (!lines)
         return;
-    if (!file.open(QIODevice::ReadOnly)) {
-        qCWarning(lcShell).noquote() << "The recent modules cannot be read from" << m_path << ':' << file.errorString();
-        return;
-    }
-    const QStringList lines = QString::fromUtf8(file.read(maxFileSize)).split(u'\n');
-    for (const QString &line : lines) {
-        const QString key = line.trimmed();
-        if (key.isEmpty() || key.size() > maxKeyLength || m_keys.contains(key))
+    for (const QString &key : *lines) {
+        if (key.size() > UserWorkstationFile::maxKeyLength || m_keys.contains(key))
             continue;
         m_keys << key;
         if (m_keys.size() == capacity)
@@ -62,16 +40,12 @@ void RecentModules::record(const QString &sbId)
 {
     const QString key = sbId.trimmed();
     // Selecting the module in front again changes nothing worth a write.
-    if (key.isEmpty() || key.size() > maxKeyLength || (!m_keys.isEmpty() && m_keys.constFirst() == key))
+    if (key.isEmpty() || key.size() > UserWorkstationFile::maxKeyLength
+        || (!m_keys.isEmpty() && m_keys.constFirst() == key))
         return;
     m_keys.removeAll(key);
     m_keys.prepend(key);
     while (m_keys.size() > capacity)
         m_keys.removeLast();
-    try {
-        QDir().mkpath(QFileInfo(m_path).absolutePath());
-        writeFileAtomically(m_path, (m_keys.join(u'\n') + u'\n').toUtf8());
-    } catch (const AppError &error) {
-        qCWarning(lcShell).noquote() << "The recent modules cannot be written:" << error.message();
-    }
+    UserWorkstationFile::writeLines(m_path, m_keys, "The recent modules");
 }

@@ -4,10 +4,8 @@
 #include <QStringList>
 
 // The modules a user opened last on this workstation, newest first, by module key (sbID).
-// Kept in a small file of the program folder, one per user and workstation
-// (recent/<user>@<host>.txt, both hex-encoded so that no user id can change the path),
-// because the program folder is this workstation's own and the list needs no schema on
-// any backend; every change replaces the file atomically.
+// Kept in recent/ of the program folder, one file per user and workstation
+// (UserWorkstationFile); every change replaces the file atomically.
 class RecentModules
 {
 public:

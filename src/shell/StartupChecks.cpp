@@ -1,6 +1,8 @@
 #include "StartupChecks.h"
 
+#include "ModuleTabs.h"
 #include "app/FailedUpdate.h"
+#include "app/SystemSettings.h"
 #include "app/UpdateLock.h"
 
 #include "platform/AppError.h"
@@ -27,18 +29,22 @@ bool programFolderIsWritable(QWidget *parent)
     return false;
 }
 
-void reportLastCrash(QWidget *parent)
+std::optional<CrashTrace::LastCrash> reportLastCrash(QWidget *parent)
 {
     const std::optional<CrashTrace::LastCrash> crash = CrashTrace::takeLastCrash(ProgramFolder::path());
     if (!crash)
-        return;
+        return crash;
     qCWarning(lcStartup).noquote() << (crash->inPluginCall ? "The last run ended in the plug-in call"
                                                            : "The last run ended with the module tab active of")
                                    << crash->library << "form" << crash->formId << crash->formName;
     const QString module = crash->formName.isEmpty() ? crash->library : crash->formName;
-    MessageBoxes::show(parent,
-                       QStringLiteral("上次运行时，模块“%1”（%2）导致系统异常退出！").arg(module, crash->library),
-                       QStringLiteral("提示信息"), MessageIcon::Warning);
+    QString text = QStringLiteral("上次运行时，模块“%1”（%2）导致系统异常退出！").arg(module, crash->library);
+    // The home page opens at every login; other modules come back only with the working set.
+    if (SystemSettings::restoreLastModules()
+        && crash->library.compare(ModuleTabs::HomePageLibrary, Qt::CaseInsensitive) != 0)
+        text += QStringLiteral("\n登录后不会自动重新打开该模块。");
+    MessageBoxes::show(parent, text, QStringLiteral("提示信息"), MessageIcon::Warning);
+    return crash;
 }
 
 AfterInterruptedUpdate takeUpInterruptedUpdate(QWidget *parent)

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "platform/CrashTrace.h"
+
+#include <optional>
+
 class QWidget;
 
 // The checks of the entry that come before the link dialog.
@@ -9,8 +13,9 @@ namespace StartupChecks {
 // file: the login would write its log row and then fail on TiShi.INI, so nobody could log in.
 bool programFolderIsWritable(QWidget *parent = nullptr);
 
-// Tells the user, once, which module ended the last run of the program.
-void reportLastCrash(QWidget *parent = nullptr);
+// Tells the user, once, which module ended the last run of the program, and that the
+// working set does not open it again; returns that module for the working set.
+std::optional<CrashTrace::LastCrash> reportLastCrash(QWidget *parent = nullptr);
 
 enum class AfterInterruptedUpdate {
     GoOn,

@@ -15,6 +15,7 @@
 #include "PluginLoader.h"
 #include "RecentModules.h"
 #include "U_SysParamSet.h"
+#include "WorkingSet.h"
 #include "app/CloseTimeSwap.h"
 #include "app/DeploymentSettings.h"
 #include "app/LoginContext.h"
@@ -76,6 +77,7 @@ TfrmMain::TfrmMain(QWidget *parent)
     m_launcher = std::make_unique<ShellLauncher>(*this, m_mdiArea, this);
     m_navigator = new ModuleNavigator(*m_launcher, m_navBar, this);
     m_tabs = new ModuleTabs(*m_tabBar, *m_mdiArea, *m_launcher, [this] { OpenHomePage(); }, this);
+    m_tabs->onTabsChanged([this] { recordWorkingSet(); });
     m_palette = new CommandPalette(this);
     connect(m_palette, &CommandPalette::moduleChosen, this,
             [this](int recNo) { guarded(this, [&] { m_navigator->openModule(recNo); }); });
@@ -83,6 +85,7 @@ TfrmMain::TfrmMain(QWidget *parent)
 
 TfrmMain::~TfrmMain()
 {
+    holdWorkingSet();
     if (m_keepAlive)
         m_keepAlive->stop();
     // The plug-ins' forms go while the host they were given still exists.
@@ -433,6 +436,9 @@ void TfrmMain::LoginSucceeded(const QString &fuserID, const QString &fuserName, 
     nameMainSession();
     ModuleCatalog::fill(ADOConnection1(), userID(), m_launcher->catalogue());
     m_recent = std::make_unique<RecentModules>(userID());
+    m_workingSet = WorkingSet::ofUser(userID());
+    // Until FormShow has reopened it: the home page's tab comes first and must not replace it.
+    holdWorkingSet();
     m_paletteStale = true;
     const bool administrator = PermissionRules::isAdministrator(userID());
     m_menuQxkz->setVisible(administrator);
@@ -489,6 +495,7 @@ void TfrmMain::FormShow()
     m_launcher->setLogin(login);
     SaveWindowSet(m_appearance, login.canDesign);
     OpenHomePage();
+    restoreWorkingSet();
     m_keepAlive->start();
 }
 
@@ -587,6 +594,7 @@ bool TfrmMain::FormCloseQuery()
 
 void TfrmMain::FormClose()
 {
+    holdWorkingSet();
     const QList<QMdiSubWindow *> children = m_mdiArea->subWindowList();
     for (auto it = children.crbegin(); it != children.crend(); ++it) {
         QPointer<QMdiSubWindow> child = *it;
@@ -604,6 +612,7 @@ void TfrmMain::FormClose()
 void TfrmMain::ReLogin()
 {
     m_restarting = true;
+    holdWorkingSet();
     ProgramStarter::startProgram(QCoreApplication::applicationFilePath());
     QCoreApplication::quit();
 }
@@ -675,6 +684,33 @@ void TfrmMain::fillRecentMenu()
         connect(item, &QAction::triggered, this,
                 [this, recNo = module->recNo] { guarded(this, [&] { m_navigator->openModule(recNo); }); });
     }
+}
+
+void TfrmMain::restoreWorkingSet()
+{
+    if (!m_workingSet)
+        return;
+    // Held until every module is back, so that the file keeps the set being reopened: a
+    // module that crashes the shell as it opens takes none of the others with it.
+    const WorkingSet::Reopen reopen = m_workingSet->reopen(*m_launcher, m_lastCrash);
+    for (const CatalogueModule &module : reopen.modules)
+        guarded(this, [&] { m_navigator->openModule(module.recNo); });
+    m_tabs->select(reopen.active >= 0 ? reopen.modules.at(reopen.active).launch.formName
+                                      : ModuleTabs::HomePageCaption);
+    m_workingSet->release();
+    recordWorkingSet();
+}
+
+void TfrmMain::recordWorkingSet()
+{
+    if (m_workingSet)
+        m_workingSet->record(m_tabs->moduleTabs());
+}
+
+void TfrmMain::holdWorkingSet()
+{
+    if (m_workingSet)
+        m_workingSet->hold();
 }
 
 void TfrmMain::OpenHomePage()

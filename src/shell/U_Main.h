@@ -4,6 +4,7 @@
 #include "DeskHost.h"
 #include "ShellLauncher.h"
 #include "login/LoginOwner.h"
+#include "platform/CrashTrace.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -28,6 +29,7 @@ class NavBarFilterBox;
 class OpenFormRegistry;
 class PluginHost;
 class RecentModules;
+class WorkingSet;
 class QAction;
 class QLabel;
 class QMenu;
@@ -88,6 +90,9 @@ public:
 
     void ChgForm(const QString &mModuleId, const QString &mFormCaption) override;
     void OpenHomePage();
+    // The module that ended the last run (the crash record), which the working set does
+    // not open again.
+    void setLastCrash(const std::optional<CrashTrace::LastCrash> &lastCrash) { m_lastCrash = lastCrash; }
     // "重新登录": starts the program anew and ends this one without the exit question and
     // without the close-time swap.
     void ReLogin();
@@ -101,6 +106,9 @@ public:
     NavBar *navBar() const { return m_navBar; }
     // The logged-in user's recent modules on this workstation; null before a login.
     const RecentModules *recentModules() const { return m_recent.get(); }
+    // The logged-in user's working set on this workstation; null before a login and when
+    // the site switched it off.
+    const WorkingSet *workingSet() const { return m_workingSet.get(); }
     KeepAlive *keepAlive() const { return m_keepAlive.get(); }
     QString loginStatusText() const;
 
@@ -151,6 +159,11 @@ private:
     void openCommandPalette();
     // The "最近使用" drop-down: the recent modules that the catalogue still holds.
     void fillRecentMenu();
+    // The module tabs of the last session, opened as the navigation bar opens them.
+    void restoreWorkingSet();
+    void recordWorkingSet();
+    // From here on the shell closes its windows: the set to be restored stays as it is.
+    void holdWorkingSet();
 
     // ShellLauncher::Window
     void moduleLaunched() override;
@@ -171,6 +184,8 @@ private:
     std::unique_ptr<Tfrmlogon> m_login;
     ModuleNavigator *m_navigator = nullptr;
     std::unique_ptr<RecentModules> m_recent;
+    std::unique_ptr<WorkingSet> m_workingSet;
+    std::optional<CrashTrace::LastCrash> m_lastCrash;
     CommandPalette *m_palette = nullptr;
     bool m_paletteStale = true;
 

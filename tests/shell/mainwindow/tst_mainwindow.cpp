@@ -79,6 +79,13 @@ public:
         installShippedPlugin(folder, QStringLiteral("Demomods"), QStringLiteral("Demomods.dll"));
         installShippedPlugin(folder, QStringLiteral("Talbrook"), QStringLiteral("Talbrook.dll"));
         fillSite(test.db());
+        newWindow();
+    }
+
+    // A main window in place of the last one, as the next start of the program makes it.
+    void newWindow()
+    {
+        window.reset();
         window = std::make_unique<TfrmMain>();
         window->SysCaption = SysCaption;
         window->ADOConnString = test.connectionString();
@@ -189,6 +196,8 @@ private slots:
     void startUpWithoutLinkServer();
     void backgroundPictureGoesWithTheFirstLaunch();
     void recentModulesUnderTheDropDown();
+    void workingSetComesBackAfterTheClose_data();
+    void workingSetComesBackAfterTheClose();
 };
 
 void tst_MainWindow::firstShowOpensTheHomePage()
@@ -778,6 +787,47 @@ void tst_MainWindow::recentModulesUnderTheDropDown()
     recentMenu->actions().at(1)->trigger();
     QCOMPARE(site.currentCaption(), QStringLiteral("销售订单"));
     QCOMPARE(site.window->recentModules()->keys(), (QStringList{QStringLiteral("M01S01"), QStringLiteral("M02S01")}));
+}
+
+void tst_MainWindow::workingSetComesBackAfterTheClose_data()
+{
+    QTest::addColumn<bool>("rightRevoked");
+    QTest::addColumn<QStringList>("restored");
+    QTest::newRow("every tab back") << false
+                                    << QStringList{HomeCaption, QStringLiteral("采购订单"), QStringLiteral("销售订单")};
+    QTest::newRow("module no longer allowed") << true << QStringList{HomeCaption, QStringLiteral("采购订单")};
+}
+
+void tst_MainWindow::workingSetComesBackAfterTheClose()
+{
+    QFETCH(bool, rightRevoked);
+    QFETCH(QStringList, restored);
+
+    Site site;
+    QVERIFY(site.open());
+    QVERIFY(site.clickModule(QStringLiteral("采购订单")));
+    QVERIFY(site.clickModule(QStringLiteral("销售订单")));
+    site.tabs()->setCurrentIndex(1);
+    QCOMPARE(site.currentCaption(), QStringLiteral("采购订单"));
+
+    // Closing asks every module window to close and the plug-ins' forms take their tabs
+    // with them: none of that may empty the set to be restored.
+    site.messages.enqueue(MessageAnswer::Yes);
+    QVERIFY(site.window->close());
+    QTRY_COMPARE(site.mdiArea()->subWindowList().size(), 0);
+    site.post(PV_MSG_REMOVE_ACTIVE_TAB);
+    if (rightRevoked)
+        DbQuery::execute(site.test.db(), QStringLiteral("delete from SY_Purview where UserID = 'u01' and ModuleSubID = 'S01'"
+                                                        " and ModuleID = 'M01'"));
+
+    site.newWindow();
+    QVERIFY(site.window->ConnectDatabase());
+    site.window->LoginSucceeded(QStringLiteral("u01"), QStringLiteral("张三"));
+    site.window->show();
+    QTRY_COMPARE(site.tabCaptions(), restored);
+    QCOMPARE(site.currentCaption(), QStringLiteral("采购订单"));
+    QCOMPARE(site.mdiArea()->currentSubWindow(), site.subWindow(QStringLiteral("采购订单")));
+    QCOMPARE(site.messages.count(), 1);
 }
 
 QTEST_MAIN(tst_MainWindow)

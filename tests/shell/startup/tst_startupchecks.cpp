@@ -7,7 +7,10 @@
 #include "platform/ShellLog.h"
 
 #include "data/DbQuery.h"
+#include "shell/ModuleCatalog.h"
+#include "shell/WorkingSet.h"
 
+#include "FakeLauncher.h"
 #include "MessageRecorder.h"
 #include "PluginTestSupport.h"
 #include "TempProgramFolder.h"
@@ -66,6 +69,8 @@ private slots:
     void pluginCrashIsTracedAndReportedOnce_data();
     void pluginCrashIsTracedAndReportedOnce();
     void crashInModuleWindowNamesTheActiveTab();
+    void crashNoticeSaysWhetherTheModuleComesBack_data();
+    void crashNoticeSaysWhetherTheModuleComesBack();
     void interruptedUpdate_data();
     void interruptedUpdate();
     void failedUpdateIsReportedOnce();
@@ -176,7 +181,8 @@ void tst_StartupChecks::pluginCrashIsTracedAndReportedOnce()
 
     StartupChecks::reportLastCrash();
     QCOMPARE(messages.count(), 1);
-    QCOMPARE(messages.last().text, QStringLiteral("上次运行时，模块“销售订单”（Crasher.dll）导致系统异常退出！"));
+    QCOMPARE(messages.last().text, QStringLiteral("上次运行时，模块“销售订单”（Crasher.dll）导致系统异常退出！\n"
+                                                  "登录后不会自动重新打开该模块。"));
     QCOMPARE(messages.last().caption, CrashCaption);
     QCOMPARE(messages.last().icon, MessageIcon::Warning);
     QVERIFY(!QFile::exists(marker));
@@ -212,10 +218,51 @@ void tst_StartupChecks::crashInModuleWindowNamesTheActiveTab()
              qPrintable(log));
 
     MessageRecorder messages;
-    StartupChecks::reportLastCrash();
-    QCOMPARE(messages.texts(), QStringList{QStringLiteral("上次运行时，模块“崩溃窗口”（Crashform.dll）导致系统异常退出！")});
+    const std::optional<CrashTrace::LastCrash> crash = StartupChecks::reportLastCrash();
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("上次运行时，模块“崩溃窗口”（Crashform.dll）导致系统异常退出！\n"
+                                                          "登录后不会自动重新打开该模块。")});
     QCOMPARE(messages.last().caption, CrashCaption);
     QVERIFY(!QFile::exists(folder.filePath(QLatin1String(CrashTrace::MarkerFileName))));
+
+    // The user's working set held the module: the next login does not open it again.
+    FakeLauncher seam(&site.db());
+    ModuleCatalog::fill(site.db(), QStringLiteral("u01"), seam.catalogue);
+    const std::unique_ptr<WorkingSet> workingSet = WorkingSet::ofUser(QStringLiteral("u01"));
+    QVERIFY(workingSet);
+    workingSet->record({{QStringLiteral("M01S01")}, 0});
+    QCOMPARE(WorkingSet::ofUser(QStringLiteral("u01"))->reopen(seam, std::nullopt).modules.size(), 1);
+    QVERIFY(workingSet->reopen(seam, crash).modules.isEmpty());
+}
+
+void tst_StartupChecks::crashNoticeSaysWhetherTheModuleComesBack_data()
+{
+    QTest::addColumn<QString>("library");
+    QTest::addColumn<QByteArray>("systemSet");
+    QTest::addColumn<bool>("notReopened");
+    QTest::newRow("module, working set on") << QStringLiteral("Crasher.dll") << QByteArray() << true;
+    QTest::newRow("module, working set off") << QStringLiteral("Crasher.dll") << QByteArray("[SERVER]\n恢复上次模块=0\n")
+                                             << false;
+    // The home page opens at every login, crash or not.
+    QTest::newRow("home page") << QStringLiteral("talbrook.DLL") << QByteArray() << false;
+}
+
+void tst_StartupChecks::crashNoticeSaysWhetherTheModuleComesBack()
+{
+    QFETCH(QString, library);
+    QFETCH(QByteArray, systemSet);
+    QFETCH(bool, notReopened);
+    const TempProgramFolder folder;
+    if (!systemSet.isEmpty())
+        folder.writeFile(QStringLiteral("SYSTEMSET.INI"), systemSet);
+    folder.writeFile(QLatin1String(CrashTrace::MarkerFileName), (library + QStringLiteral("\n3\n销售订单\ntab\n")).toUtf8());
+
+    MessageRecorder messages;
+    const std::optional<CrashTrace::LastCrash> crash = StartupChecks::reportLastCrash();
+    QVERIFY(crash);
+    QCOMPARE(crash->library, library);
+    QCOMPARE(crash->formId, 3);
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("上次运行时，模块“销售订单”（%1）导致系统异常退出！").arg(library)
+                                           + (notReopened ? QStringLiteral("\n登录后不会自动重新打开该模块。") : QString())});
 }
 
 void tst_StartupChecks::interruptedUpdate_data()
