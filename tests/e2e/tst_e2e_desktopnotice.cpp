@@ -1,0 +1,143 @@
+#include "E2eSession.h"
+#include "E2eSite.h"
+#include "StopProcess.h"
+#include "data/DbQuery.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDateTime>
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <sys/prctl.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString Account = u"LIXM"_s;
+// The first check runs one reminder interval (30 s) after the login, the next 30 s later.
+constexpr int CheckWaitMs = 75000;
+const QString BusName = u"e2e-desktopnotice"_s;
+
+// dunst on the session's bus and display, printing every notification it receives;
+// notifications stay until acted on, so that the test reaches them however loaded the
+// machine is.
+class NotificationServer
+{
+public:
+    ~NotificationServer() { stopProcess(m_process); }
+
+    bool start(const QProcessEnvironment &environment)
+    {
+        const QString config = m_folder.filePath(u"dunstrc"_s);
+        QFile file(config);
+        if (!file.open(QIODevice::WriteOnly) || file.write("[urgency_normal]\ntimeout = 0\n") < 0)
+            return false;
+        file.close();
+        m_process.setProcessEnvironment(environment);
+        m_process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
+        m_process.start(u"dunst"_s, {u"-config"_s, config, u"-print"_s});
+        if (!m_process.waitForStarted())
+            return false;
+        QDBusConnection bus = QDBusConnection::connectToBus(environment.value(u"DBUS_SESSION_BUS_ADDRESS"_s), BusName);
+        const QDeadlineTimer deadline(30000);
+        while (!bus.interface()->isServiceRegistered(u"org.freedesktop.Notifications"_s) && !deadline.hasExpired())
+            QTest::qWait(100);
+        return bus.interface()->isServiceRegistered(u"org.freedesktop.Notifications"_s);
+    }
+
+    // Everything dunst printed so far.
+    const QString &received()
+    {
+        m_output += QString::fromUtf8(m_process.readAllStandardOutput());
+        return m_output;
+    }
+
+    // How many notifications it received with this summary and body.
+    qsizetype count(const QString &summary, const QString &body)
+    {
+        return received().count(u"summary: '%1'\n\tbody: '%2'\n"_s.arg(summary, body));
+    }
+
+    // The default action of the newest notification, as a click on it does.
+    bool invokeNewest()
+    {
+        const QDBusMessage reply = QDBusConnection(BusName).call(QDBusMessage::createMethodCall(
+            u"org.freedesktop.Notifications"_s, u"/org/freedesktop/Notifications"_s, u"org.dunstproject.cmd0"_s,
+            u"NotificationAction"_s) << 0u);
+        return reply.type() == QDBusMessage::ReplyMessage;
+    }
+
+private:
+    QTemporaryDir m_folder;
+    QProcess m_process;
+    QString m_output;
+};
+
+QString newestPending(Database &db)
+{
+    return DbQuery::scalar(db,
+                           u"select msg from sy_msg where toUserId = :user and dealstatus = '待处理' "
+                           "order by filltime desc, id desc"_s,
+                           {{u"user"_s, Account}})
+        .toString();
+}
+
+qsizetype pendingCount(Database &db)
+{
+    return DbQuery::scalar(db, u"select count(*) from sy_msg where toUserId = :user and dealstatus = '待处理'"_s,
+                           {{u"user"_s, Account}})
+        .toLongLong();
+}
+
+} // namespace
+
+class tst_E2eDesktopNotice : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void newMessagesReachTheDesktop();
+};
+
+// The demo user's pending messages reach the desktop once; a message that arrives later
+// reaches it with the new count and its own text; the notification's action brings the
+// shell to the front with 我的桌面.
+void tst_E2eDesktopNotice::newMessagesReachTheDesktop()
+{
+    E2eSite site(DbBackend::Sqlite);
+    QVERIFY2(site.make(), qPrintable(site.errorText()));
+    E2eSession session;
+    QVERIFY2(session.start(), qPrintable(session.errorText()));
+    NotificationServer dunst;
+    QVERIFY(dunst.start(session.environment()));
+    QVERIFY2(session.startLoggedIn(site.program(), Account, u"Li@123"_s), qPrintable(session.errorText()));
+
+    const QString summary = u"%1 条待处理消息"_s.arg(pendingCount(site.db()));
+    const QString newest = newestPending(site.db());
+    QVERIFY(!newest.isEmpty());
+    QTRY_VERIFY2_WITH_TIMEOUT(dunst.count(summary, newest) == 1, qPrintable(dunst.received()), CheckWaitMs);
+
+    const QString arrived = u"新订单XS0031待审批"_s;
+    DbQuery::execute(site.db(),
+                     u"insert into sy_msg (msg, fillUserName, toUserId, dealstatus, filltime) "
+                     "values (:msg, '王五', :user, '待处理', :filled)"_s,
+                     {{u"msg"_s, arrived},
+                      {u"user"_s, Account},
+                      {u"filled"_s, QDateTime::currentDateTime().addSecs(60)}});
+    const QString more = u"%1 条待处理消息"_s.arg(pendingCount(site.db()));
+    QTRY_VERIFY2_WITH_TIMEOUT(dunst.count(more, arrived) == 1, qPrintable(dunst.received()), CheckWaitMs);
+    // Each once: the earlier messages were not announced again with the new one.
+    QCOMPARE(dunst.received().count(u"summary: "_s), 2);
+
+    QVERIFY(dunst.invokeNewest());
+    QVERIFY2(!session.waitForModule(u"我的桌面"_s).isEmpty(), qPrintable(session.shell().output()));
+}
+
+QTEST_GUILESS_MAIN(tst_E2eDesktopNotice)
+#include "tst_e2e_desktopnotice.moc"
