@@ -74,6 +74,8 @@ void DesktopReminders::show(const QList<MessageQueries::Reminder> &pending)
     if (!m_rule.isOn())
         return;
     showInTray(pending.size());
+    if (pending.isEmpty())
+        withdraw();
     const std::optional<DesktopNotice> notice = m_rule.next(pending);
     if (!notice)
         return;
@@ -158,6 +160,16 @@ void DesktopReminders::sent(QDBusPendingCallWatcher *call)
     m_failureLogged = false;
     // The next notice replaces this one instead of piling up beside it.
     m_notificationId = reply.value();
+}
+
+// Nothing is pending any more: a notification still shown would tell of handled messages.
+void DesktopReminders::withdraw()
+{
+    if (m_service != ServiceState::Connected || m_notificationId == 0)
+        return;
+    QDBusMessage close = serviceCall(QStringLiteral("CloseNotification"));
+    close << std::exchange(m_notificationId, 0u);
+    QDBusConnection::sessionBus().asyncCall(close, CallTimeoutMs);
 }
 
 void DesktopReminders::onActionInvoked(uint id, const QString &actionKey)

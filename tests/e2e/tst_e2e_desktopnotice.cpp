@@ -6,6 +6,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusVariant>
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QProcess>
@@ -25,8 +26,8 @@ constexpr int CheckWaitMs = 75000;
 const QString BusName = u"e2e-desktopnotice"_s;
 
 // dunst on the session's bus and display, printing every notification it receives;
-// notifications stay until acted on, so that the test reaches them however loaded the
-// machine is.
+// notifications stay until acted on or closed, so that the test reaches them however
+// loaded the machine is.
 class NotificationServer
 {
 public:
@@ -49,6 +50,18 @@ public:
         while (!bus.interface()->isServiceRegistered(u"org.freedesktop.Notifications"_s) && !deadline.hasExpired())
             QTest::qWait(100);
         return bus.interface()->isServiceRegistered(u"org.freedesktop.Notifications"_s);
+    }
+
+    // How many notifications are on the screen; -1 when dunst does not answer.
+    int displayed() const
+    {
+        const QDBusMessage reply = QDBusConnection(BusName).call(
+            QDBusMessage::createMethodCall(u"org.freedesktop.Notifications"_s, u"/org/freedesktop/Notifications"_s,
+                                           u"org.freedesktop.DBus.Properties"_s, u"Get"_s)
+            << u"org.dunstproject.cmd0"_s << u"displayedLength"_s);
+        if (reply.type() != QDBusMessage::ReplyMessage)
+            return -1;
+        return reply.arguments().value(0).value<QDBusVariant>().variant().toInt();
     }
 
     // Everything dunst printed so far.
@@ -105,9 +118,9 @@ private slots:
     void newMessagesReachTheDesktop();
 };
 
-// The demo user's pending messages reach the desktop once; a message that arrives later
-// reaches it with the new count and its own text; the notification's action brings the
-// shell to the front with 我的桌面.
+// The demo user's pending messages reach the desktop once, and the notification's action
+// brings the shell to the front with 我的桌面; a message that arrives later reaches it with
+// the new count and its own text; once none is pending the notification is withdrawn.
 void tst_E2eDesktopNotice::newMessagesReachTheDesktop()
 {
     E2eSite site(DbBackend::Sqlite);
@@ -122,6 +135,8 @@ void tst_E2eDesktopNotice::newMessagesReachTheDesktop()
     const QString newest = newestPending(site.db());
     QVERIFY(!newest.isEmpty());
     QTRY_VERIFY2_WITH_TIMEOUT(dunst.count(summary, newest) == 1, qPrintable(dunst.received()), CheckWaitMs);
+    QVERIFY(dunst.invokeNewest());
+    QVERIFY2(!session.waitForModule(u"我的桌面"_s).isEmpty(), qPrintable(session.shell().output()));
 
     const QString arrived = u"新订单XS0031待审批"_s;
     DbQuery::execute(site.db(),
@@ -134,9 +149,13 @@ void tst_E2eDesktopNotice::newMessagesReachTheDesktop()
     QTRY_VERIFY2_WITH_TIMEOUT(dunst.count(more, arrived) == 1, qPrintable(dunst.received()), CheckWaitMs);
     // Each once: the earlier messages were not announced again with the new one.
     QCOMPARE(dunst.received().count(u"summary: "_s), 2);
+    // The first went with its action.
+    QCOMPARE(dunst.displayed(), 1);
 
-    QVERIFY(dunst.invokeNewest());
-    QVERIFY2(!session.waitForModule(u"我的桌面"_s).isEmpty(), qPrintable(session.shell().output()));
+    DbQuery::execute(site.db(), u"update sy_msg set dealstatus = '已处理' where toUserId = :user"_s,
+                     {{u"user"_s, Account}});
+    QTRY_COMPARE_WITH_TIMEOUT(dunst.displayed(), 0, CheckWaitMs);
+    QCOMPARE(dunst.received().count(u"summary: "_s), 2);
 }
 
 QTEST_GUILESS_MAIN(tst_E2eDesktopNotice)
