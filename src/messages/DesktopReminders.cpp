@@ -97,8 +97,9 @@ void DesktopReminders::show(const QList<MessageQueries::Reminder> &pending)
     }
 }
 
-// Once per run: connects to the session bus, listens for the service's signals and asks
-// for its capabilities; the waiting notice goes out with the answer. False without a bus.
+// Asks the notification service on the session bus for its capabilities; the waiting
+// notice goes out with the answer, and from then on the service's signals are heard.
+// False without a session bus, which is not looked for again in this run.
 bool DesktopReminders::connectToService()
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
