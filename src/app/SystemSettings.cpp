@@ -88,6 +88,11 @@ bool reminderCheck()
     return file().readBool(server, QStringLiteral("是否消息提醒"), true);
 }
 
+bool desktopReminders()
+{
+    return file().readBool(server, QStringLiteral("桌面消息提醒"), true);
+}
+
 QString installedVersion()
 {
     return file().readString(server, QStringLiteral("版本号"));

@@ -38,6 +38,9 @@ void applyCodePage();
 bool autoUpdate();
 // SERVER/是否消息提醒, default true: whether the reminder check runs after login.
 bool reminderCheck();
+// SERVER/桌面消息提醒, default true: whether the reminder check also tells the desktop
+// (a notification per new reminder, a tray icon with the pending count).
+bool desktopReminders();
 // SERVER/版本号, default empty: the installed version, not trimmed.
 QString installedVersion();
 // SERVER/版本号 := version; written by the updater only.

@@ -1,5 +1,6 @@
 #include "MessageCommands.h"
 
+#include "DesktopReminders.h"
 #include "OperatorDesk.h"
 #include "ReminderCheck.h"
 #include "U_UserF.h"
@@ -51,8 +52,12 @@ void installMessageCommands(DeskHost &host)
                           [&host] { NpurviewFClick(host); }});
 
     auto *reminders = new ReminderCheck(host.launcher(), host.mainWindow(), host.mainWindow());
-    host.whenLoggedIn([reminders] {
-        if (SystemSettings::reminderCheck())
+    auto *desktop = new DesktopReminders(host, host.mainWindow());
+    QObject::connect(reminders, &ReminderCheck::checked, desktop, &DesktopReminders::show);
+    host.whenLoggedIn([reminders, desktop] {
+        const bool remindersOn = SystemSettings::reminderCheck();
+        desktop->setSwitches(remindersOn, SystemSettings::desktopReminders());
+        if (remindersOn)
             reminders->start();
     });
 }

@@ -38,16 +38,19 @@ bool confirm(Database &db, qint64 messageId, const QString &userId, const QStrin
            > 0;
 }
 
-QSet<QString> pendingReminders(Database &db, const QString &userName, const QString &userId)
+QList<Reminder> pendingReminders(Database &db, const QString &userName, const QString &userId)
 {
     QSqlQuery result = ProcedureCall::run(db, QStringLiteral("P_Chk_Tishi"),
                                           {{QStringLiteral("@DName"), userName.trimmed()},
                                            {QStringLiteral("@DCode"), userId.trimmed()}});
-    // A site's procedure without an id column still tells how many rows it has.
+    // A site's procedure without an id or msg column still tells how many rows it has.
     const int idColumn = result.record().indexOf(QStringLiteral("id"));
-    QSet<QString> reminders;
-    for (int row = 0; result.next() && row < MaxReminders; ++row)
-        reminders.insert(idColumn >= 0 ? result.value(idColumn).toString() : QString::number(row));
+    const int titleColumn = result.record().indexOf(QStringLiteral("msg"));
+    QList<Reminder> reminders;
+    for (int row = 0; result.next() && row < MaxReminders; ++row) {
+        reminders.append({idColumn >= 0 ? result.value(idColumn).toString() : QString::number(row),
+                          titleColumn >= 0 ? result.value(titleColumn).toString().trimmed() : QString()});
+    }
     return reminders;
 }
 

@@ -3,8 +3,8 @@
 #include "data/LaunchValues.h"
 
 #include <QDate>
+#include <QList>
 #include <QSqlQuery>
-#include <QSet>
 #include <QString>
 
 class Database;
@@ -21,9 +21,17 @@ QSqlQuery history(Database &db, const QDate &from, const QDate &to, const QStrin
 // no row has that id: nothing is written then.
 bool confirm(Database &db, qint64 messageId, const QString &userId, const QString &userName);
 
-// P_Chk_Tishi for the user (name and id trimmed, as text): the ids of the pending reminders
-// (row numbers when the result has no id column), at most the first 1000; empty when none is.
-QSet<QString> pendingReminders(Database &db, const QString &userName, const QString &userId);
+// One pending reminder: its message id (the row number when the result has no id column)
+// and its text (empty when the result has no msg column).
+struct Reminder
+{
+    QString id;
+    QString title;
+};
+
+// P_Chk_Tishi for the user (name and id trimmed, as text): the pending reminders, newest
+// first as the procedure orders them, at most the first 1000; empty when none is.
+QList<Reminder> pendingReminders(Database &db, const QString &userName, const QString &userId);
 
 // The launch values of the SY_ModuleSub row of the module file and form id (the row with
 // the highest Idx when several match); empty values (form id 0) when none does.

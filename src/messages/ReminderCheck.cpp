@@ -65,8 +65,9 @@ void ReminderCheck::Timer2Timer()
         qCWarning(lcMessages).noquote() << "No reminder check:" << errorText(std::current_exception());
         return;
     }
+    QList<MessageQueries::Reminder> reminders;
     try {
-        m_pending = MessageQueries::pendingReminders(*db, m_launcher.login().userName, m_launcher.login().userId);
+        reminders = MessageQueries::pendingReminders(*db, m_launcher.login().userName, m_launcher.login().userId);
     } catch (const DbError &error) {
         qCWarning(lcMessages).noquote() << "The reminder check failed:" << error.message();
         // The statement that met the lost connection has opened it again; the next check runs on it.
@@ -78,6 +79,9 @@ void ReminderCheck::Timer2Timer()
         closeNotification();
         return;
     }
+    m_pending.clear();
+    for (const MessageQueries::Reminder &reminder : std::as_const(reminders))
+        m_pending.insert(reminder.id);
     if (!m_pending.isEmpty()) {
         fImage = programFile(PendingPicture);
         if (!m_dismissed.contains(m_pending))
@@ -86,6 +90,7 @@ void ReminderCheck::Timer2Timer()
         fImage = programFile(ClearPicture);
         closeNotification();
     }
+    emit checked(reminders);
 }
 
 void ReminderCheck::showNotification()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MessageQueries.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -39,6 +41,10 @@ public:
     // The picture of the last check: Image\fxct1.PNG pending, Image\fxct2.PNG clear.
     QString fImage;
     TfrmFromXf10 *notificationWindow() const;
+
+signals:
+    // A check that ran: the pending reminders, newest first (empty when none is).
+    void checked(const QList<MessageQueries::Reminder> &pending);
 
 private:
     void showNotification();

@@ -2,6 +2,8 @@
 
 #include "TestDatabase.h"
 #include "data/Database.h"
+#include "platform/AppError.h"
+#include "platform/ProfileFile.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -57,6 +59,15 @@ bool E2eSite::make()
     QDirIterator files(m_dir.path(), {QStringLiteral("*.sql")}, QDir::Files, QDirIterator::Subdirectories);
     if (files.hasNext()) {
         m_error = QStringLiteral("the site folder holds database files: ") + files.next();
+        return false;
+    }
+    // The test's bus starts a notification service on demand, whose notices would float over
+    // the controls a test clicks: the desktop notifications stay off unless a test turns them on.
+    try {
+        ProfileFile(m_dir.filePath(QStringLiteral("SYSTEMSET.INI")))
+            .writeString(QStringLiteral("SERVER"), QStringLiteral("桌面消息提醒"), QStringLiteral("0"));
+    } catch (const AppError &error) {
+        m_error = error.message();
         return false;
     }
     return true;

@@ -483,20 +483,24 @@ void TestNotification::reminderSetting_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<bool>("expected");
-    QTest::newRow("no file") << QByteArray() << true;
-    QTest::newRow("no key") << QByteArray("[SERVER]\r\n是否自动更新=1\r\n") << true;
-    QTest::newRow("off") << QByteArray("[SERVER]\r\n是否消息提醒=0\r\n") << false;
-    QTest::newRow("on") << QByteArray("[server]\r\n是否消息提醒=1\r\n") << true;
+    QTest::addColumn<bool>("desktop"); // the desktop's own switch
+    QTest::newRow("no file") << QByteArray() << true << true;
+    QTest::newRow("no key") << QByteArray("[SERVER]\r\n是否自动更新=1\r\n") << true << true;
+    QTest::newRow("off") << QByteArray("[SERVER]\r\n是否消息提醒=0\r\n") << false << true;
+    QTest::newRow("on") << QByteArray("[server]\r\n是否消息提醒=1\r\n") << true << true;
+    QTest::newRow("desktop off") << QByteArray("[SERVER]\r\n是否消息提醒=1\r\n桌面消息提醒=0\r\n") << true << false;
 }
 
 void TestNotification::reminderSetting()
 {
     QFETCH(QByteArray, content);
     QFETCH(bool, expected);
+    QFETCH(bool, desktop);
     TempProgramFolder folder;
     if (!content.isEmpty())
         folder.writeFile(QStringLiteral("SYSTEMSET.INI"), content);
     QCOMPARE(SystemSettings::reminderCheck(), expected);
+    QCOMPARE(SystemSettings::desktopReminders(), desktop);
 }
 
 QTEST_MAIN(TestNotification)
