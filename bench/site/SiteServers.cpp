@@ -1,0 +1,123 @@
+#include "SiteServers.h"
+
+#include "platform/AppError.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <unistd.h>
+
+namespace SiteServers {
+
+namespace {
+
+const QString pgctl = QStringLiteral(PV_SOURCE_DIR "/tests/fixtures/pgctl.sh");
+
+// Fields of /proc/PID/stat after the command name, which may hold blanks itself.
+QStringList statFields(qint64 pid)
+{
+    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QString text = QString::fromLatin1(file.readAll());
+    return text.mid(text.lastIndexOf(u')') + 2).split(u' ');
+}
+
+} // namespace
+
+double treeCpuSeconds(qint64 pid)
+{
+    // After the command name: state, ppid, ... utime is the 12th field, then stime,
+    // cutime (ended children already waited for), cstime.
+    const QStringList fields = statFields(pid);
+    if (fields.size() < 15)
+        return 0;
+    qint64 ticks = 0;
+    for (int i = 11; i <= 14; ++i)
+        ticks += fields.at(i).toLongLong();
+    double seconds = double(ticks) / double(sysconf(_SC_CLK_TCK));
+    const QStringList processes = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &entry : processes) {
+        bool isNumber = false;
+        const qint64 child = entry.toLongLong(&isNumber);
+        if (isNumber && child != pid) {
+            const QStringList childFields = statFields(child);
+            if (childFields.size() > 1 && childFields.at(1).toLongLong() == pid)
+                seconds += treeCpuSeconds(child);
+        }
+    }
+    return seconds;
+}
+
+Postgres::Postgres(QString dataDir, int port, int maxConnections)
+    : m_dataDir(std::move(dataDir))
+    , m_port(port)
+{
+    QProcess start;
+    start.start(pgctl, {QStringLiteral("start"), m_dataDir, QString::number(port), QString::number(maxConnections)});
+    if (!start.waitForFinished(120000) || start.exitCode() != 0)
+        throw AppError(QStringLiteral("The PostgreSQL server of the site does not start: ")
+                       + QString::fromLocal8Bit(start.readAllStandardError()));
+    QFile pidFile(m_dataDir + QStringLiteral("/postmaster.pid"));
+    if (pidFile.open(QIODevice::ReadOnly))
+        m_postmaster = pidFile.readLine().trimmed().toLongLong();
+}
+
+Postgres::~Postgres()
+{
+    QProcess::execute(pgctl, {QStringLiteral("stop"), m_dataDir, QString::number(m_port)});
+}
+
+QString Postgres::connectionString(int port, const QString &database)
+{
+    return QStringLiteral("Provider=PostgreSQL;Host=127.0.0.1;Port=%1;Database=%2;User ID=palvenor;Password=palvenor-test")
+        .arg(port)
+        .arg(database);
+}
+
+Daemon::Daemon(const QString &program, const QStringList &arguments, const QString &runAs)
+{
+    if (runAs.isEmpty()) {
+        m_process.setProgram(program);
+        m_process.setArguments(arguments);
+    } else {
+        m_process.setProgram(QStringLiteral("runuser"));
+        m_process.setArguments(QStringList{QStringLiteral("-u"), runAs, QStringLiteral("--"), program} + arguments);
+    }
+    m_process.setProcessChannelMode(QProcess::MergedChannels);
+    m_process.start();
+    if (!m_process.waitForStarted(10000))
+        throw AppError(program + QStringLiteral(" does not start: ") + m_process.errorString());
+}
+
+Daemon::~Daemon()
+{
+    m_process.terminate();
+    if (!m_process.waitForFinished(10000))
+        m_process.kill();
+    m_process.waitForFinished(5000);
+}
+
+QString Daemon::waitForOutput(const QString &pattern, int timeoutMs)
+{
+    const QRegularExpression expression(pattern);
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        m_output += m_process.readAll();
+        const QRegularExpressionMatch match = expression.match(QString::fromUtf8(m_output));
+        if (match.hasMatch()) {
+            // From here on its output is only read away, so that a full pipe never stops it.
+            QObject::connect(&m_process, &QProcess::readyRead, &m_process, [this] { m_process.readAll(); });
+            return match.captured(1);
+        }
+        if (!m_process.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())))
+            && m_process.state() == QProcess::NotRunning)
+            break;
+    }
+    throw AppError(m_process.program() + QStringLiteral(" did not say ") + pattern + QStringLiteral(": ")
+                   + QString::fromUtf8(m_output));
+}
+
+} // namespace SiteServers
