@@ -40,6 +40,13 @@ void create(int port, const QString &name, int users, const QString &moduleFolde
                                         "select u.UserID, p.ModuleID, p.ModuleSubID "
                                         "from SY_User u cross join SY_Purview p "
                                         "where u.UserID like 'BENCH%' and p.UserID = 'LIXM'"));
+    // The operator desk's tiles: a direct right to every sub-module with a task statement.
+    DbQuery::execute(db, QStringLiteral("insert into SY_Purview (UserID, ModuleID, ModuleSubID) "
+                                        "select u.UserID, m.ModuleID, m.ModuleSubID "
+                                        "from SY_User u cross join SY_ModuleSub m "
+                                        "where u.UserID like 'BENCH%' and coalesce(m.warSql, '') <> '' and not exists "
+                                        "(select 1 from SY_Purview p where p.UserID = u.UserID "
+                                        "and p.ModuleID = m.ModuleID and p.ModuleSubID = m.ModuleSubID)"));
     DbQuery::execute(db, QStringLiteral("insert into sy_msg (msg, fillUserId, fillUserName, toUserId, moduleid, modulesubid) "
                                         "select '请确认订单', 'LIXM', '李晓梅', UserID, '01', '0102' from SY_User "
                                         "where UserID like 'BENCH%' and right(UserID, 1) in ('1', '3', '5', '7', '9')"));

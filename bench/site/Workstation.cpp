@@ -78,6 +78,9 @@ Workstation::Workstation(LinkAddress link, QString userId, QString password, Sit
     : m_link(std::move(link))
     , m_password(std::move(password))
     , m_tally(tally)
+    , m_keepAliveTimer(this)
+    , m_reminderTimer(this)
+    , m_countTimer(this)
 {
     m_login.userId = std::move(userId);
     connect(&m_keepAliveTimer, &QTimer::timeout, this, &Workstation::keepAliveTick);
@@ -172,7 +175,8 @@ void Workstation::countTick()
 {
     ++m_tally.countRefreshes;
     try {
-        m_counter->count(++m_countGeneration, warningJobs());
+        m_counter->supersede(++m_countGeneration);
+        m_counter->count(m_countGeneration, warningJobs());
     } catch (const AppError &error) {
         m_tally.addError(QStringLiteral("task list of %1: %2").arg(m_login.userId, error.message()));
     }

@@ -88,6 +88,7 @@ private:
     std::unique_ptr<Database> m_db;
     std::unique_ptr<KeepAlive> m_keepAlive;
     std::unique_ptr<WarningCountWorker> m_counter;
+    // Children, so that they move to the workstation's thread with it.
     QTimer m_keepAliveTimer;
     QTimer m_reminderTimer;
     QTimer m_countTimer;
