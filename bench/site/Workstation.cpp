@@ -53,7 +53,7 @@ void SiteTally::addLogin(double ms)
 void SiteTally::addError(const QString &what)
 {
     const QMutexLocker locker(&m_mutex);
-    m_errors << what;
+    m_errors << what.simplified();
 }
 
 QList<double> SiteTally::loginTimes() const

@@ -21,8 +21,11 @@
 #include "data/Database.h"
 #include "data/DbFolder.h"
 #include "data/DbQuery.h"
+#include "data/WarningStatement.h"
+#include "messages/ReminderCheck.h"
 #include "platform/AppError.h"
 #include "platform/ProgramFolder.h"
+#include "shell/KeepAlive.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -53,7 +56,11 @@ constexpr double SteadySeconds = 600;
 constexpr int SingleLogins = 9;
 constexpr double LoginTarget = 5.0;
 constexpr int ModuleFileBytes = 512 * 1024;
+constexpr int TransactionPoolSize = 5;
+constexpr int TransactionBurst = 20;
 const QString SiteDatabase = QStringLiteral("pvsite");
+// The same database behind the pooler in transaction mode.
+const QString TransactionDatabase = QStringLiteral("pvsite_tx");
 const QString PgBouncer = QStringLiteral("/usr/sbin/pgbouncer");
 
 struct Options
@@ -160,6 +167,7 @@ public:
     {
     }
     double seconds() const { return m_postgres.cpuSeconds() + (m_pooler ? m_pooler->cpuSeconds() : 0); }
+    QString what() const { return m_pooler ? QStringLiteral("server (PostgreSQL and PgBouncer)") : QStringLiteral("server"); }
 
 private:
     const SiteServers::Postgres &m_postgres;
@@ -188,6 +196,49 @@ double singleLoginMs(const LinkAddress &link, SiteTally &tally)
     return BenchTiming::median(times);
 }
 
+// Workstations on threads of their own, each logging in at a random moment of the spread
+// and then working at the pace; stopped, with their threads, when the object goes.
+class Fleet
+{
+public:
+    Fleet(const LinkAddress &link, int count, double spreadMs, const WorkstationPace &pace, SiteTally &tally)
+    {
+        QRandomGenerator random(22);
+        for (int i = 0; i < count; ++i) {
+            auto thread = std::make_unique<QThread>();
+            auto *workstation = new Workstation(link, SiteData::userId(i), SiteData::Password, tally);
+            workstation->moveToThread(thread.get());
+            QObject::connect(thread.get(), &QThread::finished, workstation, &QObject::deleteLater);
+            thread->start();
+            const int delayMs = spreadMs > 0 ? int(random.bounded(spreadMs)) : 0;
+            QMetaObject::invokeMethod(workstation, [workstation, delayMs, pace] { workstation->start(delayMs, pace); });
+            m_threads.push_back(std::move(thread));
+            m_workstations.push_back(workstation);
+        }
+    }
+    ~Fleet()
+    {
+        for (Workstation *workstation : m_workstations)
+            QMetaObject::invokeMethod(workstation, &Workstation::stop, Qt::BlockingQueuedConnection);
+        for (const auto &thread : m_threads) {
+            thread->quit();
+            thread->wait();
+        }
+    }
+    Fleet(const Fleet &) = delete;
+    Fleet &operator=(const Fleet &) = delete;
+
+private:
+    std::vector<std::unique_ptr<QThread>> m_threads;
+    std::vector<Workstation *> m_workstations;
+};
+
+WorkstationPace compressedPace(double compression)
+{
+    return {int(KeepAlive::IntervalMs / compression), int(ReminderCheck::IntervalMs / compression),
+            int(WarningStatement::RefreshMs / compression)};
+}
+
 void measure(const Run &run, const Options &options, ConnectionWatch &watch)
 {
     SiteTally tally;
@@ -195,91 +246,113 @@ void measure(const Run &run, const Options &options, ConnectionWatch &watch)
     const int count = options.workstations;
     const double morningSeconds = MorningSeconds * count / SiteWorkstations;
     const double steadySeconds = SteadySeconds / options.compression;
-    const WorkstationPace pace{int(3000 / options.compression), int(30000 / options.compression),
-                               int(300000 / options.compression)};
-
-    std::vector<std::unique_ptr<QThread>> threads;
-    std::vector<Workstation *> workstations;
-    QRandomGenerator random(22);
-    const double serverAtStart = run.serverCpu.seconds();
-    const double linkdAtStart = run.linkd.cpuSeconds();
-    const double clientAtStart = processCpuSeconds();
-    QElapsedTimer clock;
-    clock.start();
-    for (int i = 0; i < count; ++i) {
-        auto thread = std::make_unique<QThread>();
-        auto *workstation = new Workstation(run.link, SiteData::userId(i), SiteData::Password, tally);
-        workstation->moveToThread(thread.get());
-        QObject::connect(thread.get(), &QThread::finished, workstation, &QObject::deleteLater);
-        thread->start();
-        const int delayMs = int(random.bounded(morningSeconds * 1000));
-        QMetaObject::invokeMethod(workstation, [workstation, delayMs, pace] { workstation->start(delayMs, pace); });
-        threads.push_back(std::move(thread));
-        workstations.push_back(workstation);
-    }
-    watch.resetPeak();
     const auto sample = [&watch] { watch.sample(); };
-    waitUntil([&] { return tally.loginTimes().size() + tally.errorCount() >= count; },
-              int(morningSeconds * 1000) + 120000, sample);
-    const double morningWall = double(clock.elapsed()) / 1000;
-    const double morningServer = run.serverCpu.seconds() - serverAtStart;
-    const int morningPeak = watch.peak();
+    double morningWall = 0;
+    double morningServer = 0;
+    double morningLinkd = 0;
+    double morningClient = 0;
+    int morningPeak = 0;
+    double steadyServer = 0;
+    double steadyClient = 0;
+    int steadyPeak = 0;
+    int reminderChecks = 0;
+    int countRefreshes = 0;
+    int countsRun = 0;
+    {
+        const double serverAtStart = run.serverCpu.seconds();
+        const double linkdAtStart = run.linkd.cpuSeconds();
+        const double clientAtStart = processCpuSeconds();
+        QElapsedTimer clock;
+        clock.start();
+        watch.resetPeak();
+        const Fleet fleet(run.link, count, morningSeconds * 1000, compressedPace(options.compression), tally);
+        waitUntil([&] { return tally.loginTimes().size() + tally.errorCount() >= count; },
+                  int(morningSeconds * 1000) + 120000, sample);
+        morningWall = double(clock.elapsed()) / 1000;
+        morningServer = run.serverCpu.seconds() - serverAtStart;
+        morningLinkd = run.linkd.cpuSeconds() - linkdAtStart;
+        morningClient = processCpuSeconds() - clientAtStart;
+        morningPeak = watch.peak();
 
-    watch.resetPeak();
-    const double steadyServerStart = run.serverCpu.seconds();
-    const double steadyClientStart = processCpuSeconds();
-    const int remindersStart = tally.reminderChecks;
-    const int refreshesStart = tally.countRefreshes;
-    waitUntil([] { return false; }, int(steadySeconds * 1000), sample);
-    const double steadyServer = run.serverCpu.seconds() - steadyServerStart;
-    const double steadyClient = processCpuSeconds() - steadyClientStart;
-    const int steadyPeak = watch.peak();
-    const int idleConnections = watch.last();
-    const int namedConnections = watch.lastNamed();
-
-    for (Workstation *workstation : workstations)
-        QMetaObject::invokeMethod(workstation, &Workstation::stop, Qt::BlockingQueuedConnection);
-    for (const auto &thread : threads) {
-        thread->quit();
-        thread->wait();
+        watch.resetPeak();
+        const double serverBefore = run.serverCpu.seconds();
+        const double clientBefore = processCpuSeconds();
+        const int remindersBefore = tally.reminderChecks;
+        const int refreshesBefore = tally.countRefreshes;
+        const int countsBefore = tally.countsRun;
+        waitUntil([] { return false; }, int(steadySeconds * 1000), sample);
+        steadyServer = run.serverCpu.seconds() - serverBefore;
+        steadyClient = processCpuSeconds() - clientBefore;
+        steadyPeak = watch.peak();
+        reminderChecks = tally.reminderChecks - remindersBefore;
+        countRefreshes = tally.countRefreshes - refreshesBefore;
+        countsRun = tally.countsRun - countsBefore;
     }
 
     const QList<double> logins = tally.loginTimes();
-    const double workstationHours = count * SteadySeconds / 3600;
-    const double cpuPerHour = steadyServer / workstationHours;
+    const double p50 = logins.isEmpty() ? 0.0 : percentile(logins, 0.5);
+    const double p99 = logins.isEmpty() ? 0.0 : percentile(logins, 0.99);
+    const double cpuPerHour = steadyServer / (count * SteadySeconds / 3600);
     const int errors = tally.errorCount();
-    const bool loginsMet = !logins.isEmpty() && percentile(logins, 0.99) <= LoginTarget * singleMs;
-    const bool met = loginsMet && errors == 0 && logins.size() == count;
-    std::printf("site %s: %d workstations logged in over %.0f s (%.1f s with the last login); single login on the idle "
+    const bool met = !logins.isEmpty() && p99 <= LoginTarget * singleMs && errors == 0 && logins.size() == count;
+    const QByteArray label = run.label.toUtf8();
+    std::printf("site %s: %d workstations logged in over %.0f s (the last done after %.1f s); single login on the idle "
                 "server %.0f ms; login p50 %.0f ms = %.2fx, p99 %.0f ms = %.2fx (target p99 %.0fx or less); load average %.1f\n",
-                qPrintable(run.label), int(logins.size()), morningSeconds, morningWall, singleMs,
-                logins.isEmpty() ? 0.0 : percentile(logins, 0.5), logins.isEmpty() ? 0.0 : percentile(logins, 0.5) / singleMs,
-                logins.isEmpty() ? 0.0 : percentile(logins, 0.99), logins.isEmpty() ? 0.0 : percentile(logins, 0.99) / singleMs,
-                LoginTarget, BenchTiming::loadAverage());
-    std::printf("site %s: morning: server CPU %.1f s = %.2f cores over the morning, palvenor-linkd %.2f s, the "
-                "workstations themselves %.1f s; peak %d server connections = %.2f per workstation\n",
-                qPrintable(run.label), morningServer, morningServer / morningWall, run.linkd.cpuSeconds() - linkdAtStart,
-                processCpuSeconds() - clientAtStart - steadyClient, morningPeak, double(morningPeak) / count);
+                label.constData(), int(logins.size()), morningSeconds, morningWall, singleMs, p50, p50 / singleMs, p99,
+                p99 / singleMs, LoginTarget, BenchTiming::loadAverage());
+    std::printf("site %s: morning: %s CPU %.1f s = %.1f ms per login, %.2f cores over the morning; palvenor-linkd %.2f s; "
+                "the workstations themselves %.1f s; peak %d server connections = %.2f per workstation\n",
+                label.constData(), qPrintable(run.serverCpu.what()), morningServer, morningServer * 1000 / count,
+                morningServer / morningWall, morningLinkd, morningClient, morningPeak, double(morningPeak) / count);
     std::printf("site %s: steady state of %.0f min compressed %.0fx into %.0f s (%d reminder checks, %d count refreshes, "
-                "%d counts): server CPU %.1f s = %.3f s per workstation-hour = %.0f workstations per database core "
+                "%d counts): %s CPU %.1f s = %.2f s per workstation-hour = %.0f workstations per database core "
                 "(%.2f cores busy while compressed; the workstations used %.1f s); %d server connections at the end "
                 "(%d named \"palvenor USER@WS\") = %.2f per workstation, peak %d = %.2f\n",
-                qPrintable(run.label), SteadySeconds / 60, options.compression, steadySeconds,
-                tally.reminderChecks - remindersStart, tally.countRefreshes - refreshesStart, int(tally.countsRun), steadyServer,
-                cpuPerHour, cpuPerHour > 0 ? 3600 / cpuPerHour : 0.0, steadyServer / steadySeconds, steadyClient,
-                idleConnections, namedConnections, double(idleConnections) / count, steadyPeak, double(steadyPeak) / count);
+                label.constData(), SteadySeconds / 60, options.compression, steadySeconds, reminderChecks, countRefreshes,
+                countsRun, qPrintable(run.serverCpu.what()), steadyServer, cpuPerHour, cpuPerHour > 0 ? 3600 / cpuPerHour : 0.0,
+                steadyServer / steadySeconds, steadyClient, watch.last(), watch.lastNamed(), double(watch.last()) / count,
+                steadyPeak, double(steadyPeak) / count);
+    const QString verdict = QString::fromLatin1(met ? "met" : "MISSED");
     const QString judged = count >= SiteWorkstations
-        ? QString::fromLatin1(met ? "met" : "MISSED")
-        : QStringLiteral("%1 at %2 workstations (the %3-workstation target: PV_BENCH_SITE_FULL=1)")
-              .arg(QString::fromLatin1(met ? "met" : "MISSED"))
-              .arg(count)
-              .arg(SiteWorkstations);
+        ? verdict
+        : QStringLiteral("%1 at %2 workstations (the %3-workstation target: PV_BENCH_SITE_FULL=1)").arg(verdict).arg(count).arg(SiteWorkstations);
     std::printf("site %s: %d workstations, p99 login %.2fx a single login, %d errors (target %d workstations or more, "
                 "p99 %.0fx or less, no error): %s\n",
-                qPrintable(run.label), int(logins.size()), logins.isEmpty() ? 0.0 : percentile(logins, 0.99) / singleMs,
-                errors, SiteWorkstations, LoginTarget, qPrintable(judged));
+                label.constData(), int(logins.size()), p99 / singleMs, errors, SiteWorkstations, LoginTarget, qPrintable(judged));
     for (const QString &error : tally.firstErrors())
-        std::printf("site %s: error: %s\n", qPrintable(run.label), qPrintable(error));
+        std::printf("site %s: error: %s\n", label.constData(), qPrintable(error));
+    std::fflush(stdout);
+}
+
+// What a session costs the server by itself: opened, asked one statement, closed.
+void measureSessionCost(const SiteServers::Postgres &postgres, const QString &connectionString)
+{
+    constexpr int sessions = 20;
+    const double before = postgres.cpuSeconds();
+    for (int i = 0; i < sessions; ++i) {
+        Database db(connectionString, QStringLiteral("site-session"));
+        db.open();
+        DbQuery::scalar(db, QStringLiteral("select 1"));
+    }
+    std::printf("site: a session opened, asked one statement and closed costs the server %.1f ms CPU\n",
+                (postgres.cpuSeconds() - before) * 1000 / sessions);
+}
+
+// Whether the shell works behind a pooler in transaction mode: a burst of workstations
+// logs in at once and counts its tiles, more of them than the pool has server sessions.
+void checkTransactionPooling(const LinkAddress &link, int count)
+{
+    SiteTally tally;
+    {
+        const Fleet fleet(link, count, 0, compressedPace(1), tally);
+        waitUntil([&] { return tally.loginTimes().size() + tally.errorCount() >= count && tally.countRefreshes >= count; },
+                  120000, [] {});
+    }
+    const QStringList errors = tally.firstErrors();
+    std::printf("site PgBouncer transaction: %d of %d workstations logged in at once through a pool of %d sessions, "
+                "%d errors%s\n",
+                int(tally.loginTimes().size()), count, TransactionPoolSize, tally.errorCount(),
+                errors.isEmpty() ? "" : qPrintable(QStringLiteral(", the first: ") + errors.first()));
     std::fflush(stdout);
 }
 
@@ -302,7 +375,8 @@ void writeFile(const QString &path, const QByteArray &content)
     file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
 }
 
-// PgBouncer in session mode in front of the server, for as many clients as the site has.
+// PgBouncer in front of the server: in session mode, for as many clients as the site has,
+// and, under another database name, in transaction mode with a small pool.
 std::unique_ptr<SiteServers::Daemon> startPgBouncer(const QString &folder, int port, int serverPort, int workstations)
 {
     // PgBouncer will not run as root; its files must be readable by the account it runs as.
@@ -311,6 +385,7 @@ std::unique_ptr<SiteServers::Daemon> startPgBouncer(const QString &folder, int p
     writeFile(folder + QStringLiteral("/userlist.txt"), "\"palvenor\" \"palvenor-test\"\n");
     writeFile(folder + QStringLiteral("/pgbouncer.ini"),
               QStringLiteral("[databases]\n%1 = host=127.0.0.1 port=%2\n"
+                             "%7 = host=127.0.0.1 port=%2 dbname=%1 pool_mode=transaction pool_size=%8\n"
                              "[pgbouncer]\nlisten_addr = 127.0.0.1\nlisten_port = %3\nunix_socket_dir =\n"
                              "auth_type = scram-sha-256\nauth_file = %4/userlist.txt\npool_mode = session\n"
                              "max_client_conn = %5\ndefault_pool_size = %6\nlog_connections = 0\nlog_disconnections = 0\n")
@@ -320,6 +395,8 @@ std::unique_ptr<SiteServers::Daemon> startPgBouncer(const QString &folder, int p
                   .arg(folder)
                   .arg(workstations * 2 + 50)
                   .arg(workstations + 20)
+                  .arg(TransactionDatabase)
+                  .arg(TransactionPoolSize)
                   .toUtf8());
     auto daemon = std::make_unique<SiteServers::Daemon>(PgBouncer, QStringList{folder + QStringLiteral("/pgbouncer.ini")},
                                                         getuid() == 0 ? QStringLiteral("postgres") : QString());
@@ -352,13 +429,15 @@ int main(int argc, char *argv[])
         SiteData::create(serverPort, SiteDatabase, options.workstations, dir.filePath(QStringLiteral("modules")));
         const bool havePgBouncer = QFile::exists(PgBouncer);
         writeFile(dir.filePath(QStringLiteral("linkd.ini")),
-                  QStringLiteral("[server]\naddress=127.0.0.1\nport=0\n[codes]\n0=%1\n1=%2\n")
+                  QStringLiteral("[server]\naddress=127.0.0.1\nport=0\n[codes]\n0=%1\n1=%2\n2=%3\n")
                       .arg(SiteServers::Postgres::connectionString(serverPort, SiteDatabase),
-                           SiteServers::Postgres::connectionString(poolerPort, SiteDatabase))
+                           SiteServers::Postgres::connectionString(poolerPort, SiteDatabase),
+                           SiteServers::Postgres::connectionString(poolerPort, TransactionDatabase))
                       .toUtf8());
         SiteServers::Daemon linkd(QStringLiteral(PV_LINKD_PROGRAM), {QStringLiteral("--config"), dir.filePath(QStringLiteral("linkd.ini"))});
         const int linkPort = linkd.waitForOutput(QStringLiteral("listening on 127\\.0\\.0\\.1:(\\d+)"), 10000).toInt();
         ConnectionWatch watch(serverPort);
+        measureSessionCost(postgres, SiteServers::Postgres::connectionString(serverPort, SiteDatabase));
 
         const ServerCpu direct(postgres, nullptr);
         measure({QStringLiteral("direct"), {QStringLiteral("127.0.0.1"), linkPort, 0}, direct, linkd}, options, watch);
@@ -369,6 +448,7 @@ int main(int argc, char *argv[])
         const std::unique_ptr<SiteServers::Daemon> pooler = startPgBouncer(dir.path(), poolerPort, serverPort, options.workstations);
         const ServerCpu pooled(postgres, pooler.get());
         measure({QStringLiteral("PgBouncer session"), {QStringLiteral("127.0.0.1"), linkPort, 1}, pooled, linkd}, options, watch);
+        checkTransactionPooling({QStringLiteral("127.0.0.1"), linkPort, 2}, std::min(TransactionBurst, options.workstations));
     } catch (const AppError &error) {
         std::fprintf(stderr, "bench_site: %s\n", qPrintable(error.message()));
         return 1;
