@@ -126,8 +126,10 @@ void Workstation::logInAndRun(const WorkstationPace &pace)
 {
     try {
         m_tally.addLogin(logIn());
+        ++m_tally.loginsEnded;
     } catch (const AppError &error) {
         m_tally.addError(QStringLiteral("login of %1: %2").arg(m_login.userId, error.message()));
+        ++m_tally.loginsEnded;
         return;
     }
     m_keepAlive = std::make_unique<KeepAlive>(*m_db);

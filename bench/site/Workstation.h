@@ -28,6 +28,8 @@ public:
     // The first few errors, for the report.
     QStringList firstErrors() const;
 
+    // Logins that succeeded or failed.
+    std::atomic<int> loginsEnded{0};
     std::atomic<int> keepAliveTicks{0};
     std::atomic<int> reminderChecks{0};
     std::atomic<int> countRefreshes{0};

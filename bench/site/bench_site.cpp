@@ -45,6 +45,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -239,19 +240,24 @@ WorkstationPace compressedPace(double compression)
             int(WarningStatement::RefreshMs / compression)};
 }
 
-void measure(const Run &run, const Options &options, ConnectionWatch &watch)
+// Measures the run and returns its single login on the idle server. The logins are
+// compared with baselineMs when given: a pooler's single login reuses a server session
+// that an earlier one opened, which a morning of new workstations cannot.
+double measure(const Run &run, const Options &options, ConnectionWatch &watch, std::optional<double> baselineMs = std::nullopt)
 {
     SiteTally tally;
-    const double singleMs = singleLoginMs(run.link, tally);
+    const double ownSingleMs = singleLoginMs(run.link, tally);
+    const double singleMs = baselineMs.value_or(ownSingleMs);
     const int count = options.workstations;
     const double morningSeconds = MorningSeconds * count / SiteWorkstations;
-    const double steadySeconds = SteadySeconds / options.compression;
+    const double plannedSteadySeconds = SteadySeconds / options.compression;
     const auto sample = [&watch] { watch.sample(); };
     double morningWall = 0;
     double morningServer = 0;
     double morningLinkd = 0;
     double morningClient = 0;
     int morningPeak = 0;
+    double steadySeconds = 0;
     double steadyServer = 0;
     double steadyClient = 0;
     int steadyPeak = 0;
@@ -266,7 +272,7 @@ void measure(const Run &run, const Options &options, ConnectionWatch &watch)
         clock.start();
         watch.resetPeak();
         const Fleet fleet(run.link, count, morningSeconds * 1000, compressedPace(options.compression), tally);
-        waitUntil([&] { return tally.loginTimes().size() + tally.errorCount() >= count; },
+        waitUntil([&] { return tally.loginsEnded >= count; },
                   int(morningSeconds * 1000) + 120000, sample);
         morningWall = double(clock.elapsed()) / 1000;
         morningServer = run.serverCpu.seconds() - serverAtStart;
@@ -280,7 +286,10 @@ void measure(const Run &run, const Options &options, ConnectionWatch &watch)
         const int remindersBefore = tally.reminderChecks;
         const int refreshesBefore = tally.countRefreshes;
         const int countsBefore = tally.countsRun;
-        waitUntil([] { return false; }, int(steadySeconds * 1000), sample);
+        clock.restart();
+        waitUntil([] { return false; }, int(plannedSteadySeconds * 1000), sample);
+        // The main thread may be late on a busy machine: the figures are taken over the time that passed.
+        steadySeconds = double(clock.elapsed()) / 1000;
         steadyServer = run.serverCpu.seconds() - serverBefore;
         steadyClient = processCpuSeconds() - clientBefore;
         steadyPeak = watch.peak();
@@ -292,23 +301,24 @@ void measure(const Run &run, const Options &options, ConnectionWatch &watch)
     const QList<double> logins = tally.loginTimes();
     const double p50 = logins.isEmpty() ? 0.0 : percentile(logins, 0.5);
     const double p99 = logins.isEmpty() ? 0.0 : percentile(logins, 0.99);
-    const double cpuPerHour = steadyServer / (count * SteadySeconds / 3600);
+    const double cpuPerHour = steadyServer / (count * steadySeconds * options.compression / 3600);
     const int errors = tally.errorCount();
     const bool met = !logins.isEmpty() && p99 <= LoginTarget * singleMs && errors == 0 && logins.size() == count;
     const QByteArray label = run.label.toUtf8();
+    const QString ownSingle = baselineMs ? QStringLiteral(" (through the pooler %1 ms)").arg(ownSingleMs, 0, 'f', 0) : QString();
     std::printf("site %s: %d workstations logged in over %.0f s (the last done after %.1f s); single login on the idle "
-                "server %.0f ms; login p50 %.0f ms = %.2fx, p99 %.0f ms = %.2fx (target p99 %.0fx or less); load average %.1f\n",
-                label.constData(), int(logins.size()), morningSeconds, morningWall, singleMs, p50, p50 / singleMs, p99,
+                "server %.0f ms%s; login p50 %.0f ms = %.2fx, p99 %.0f ms = %.2fx (target p99 %.0fx or less); load average %.1f\n",
+                label.constData(), int(logins.size()), morningSeconds, morningWall, singleMs, qPrintable(ownSingle), p50, p50 / singleMs, p99,
                 p99 / singleMs, LoginTarget, BenchTiming::loadAverage());
     std::printf("site %s: morning: %s CPU %.1f s = %.1f ms per login, %.2f cores over the morning; palvenor-linkd %.2f s; "
                 "the workstations themselves %.1f s; peak %d server connections = %.2f per workstation\n",
                 label.constData(), qPrintable(run.serverCpu.what()), morningServer, morningServer * 1000 / count,
                 morningServer / morningWall, morningLinkd, morningClient, morningPeak, double(morningPeak) / count);
-    std::printf("site %s: steady state of %.0f min compressed %.0fx into %.0f s (%d reminder checks, %d count refreshes, "
+    std::printf("site %s: steady state compressed %.0fx: %.0f s = %.1f min of a site (%d reminder checks, %d count refreshes, "
                 "%d counts): %s CPU %.1f s = %.2f s per workstation-hour = %.0f workstations per database core "
                 "(%.2f cores busy while compressed; the workstations used %.1f s); %d server connections at the end "
                 "(%d named \"palvenor USER@WS\") = %.2f per workstation, peak %d = %.2f\n",
-                label.constData(), SteadySeconds / 60, options.compression, steadySeconds, reminderChecks, countRefreshes,
+                label.constData(), options.compression, steadySeconds, steadySeconds * options.compression / 60, reminderChecks, countRefreshes,
                 countsRun, qPrintable(run.serverCpu.what()), steadyServer, cpuPerHour, cpuPerHour > 0 ? 3600 / cpuPerHour : 0.0,
                 steadyServer / steadySeconds, steadyClient, watch.last(), watch.lastNamed(), double(watch.last()) / count,
                 steadyPeak, double(steadyPeak) / count);
@@ -322,6 +332,7 @@ void measure(const Run &run, const Options &options, ConnectionWatch &watch)
     for (const QString &error : tally.firstErrors())
         std::printf("site %s: error: %s\n", label.constData(), qPrintable(error));
     std::fflush(stdout);
+    return ownSingleMs;
 }
 
 // What a session costs the server by itself: opened, asked one statement, closed.
@@ -336,6 +347,7 @@ void measureSessionCost(const SiteServers::Postgres &postgres, const QString &co
     }
     std::printf("site: a session opened, asked one statement and closed costs the server %.1f ms CPU\n",
                 (postgres.cpuSeconds() - before) * 1000 / sessions);
+    std::fflush(stdout);
 }
 
 // Whether the shell works behind a pooler in transaction mode: a burst of workstations
@@ -345,7 +357,7 @@ void checkTransactionPooling(const LinkAddress &link, int count)
     SiteTally tally;
     {
         const Fleet fleet(link, count, 0, compressedPace(1), tally);
-        waitUntil([&] { return tally.loginTimes().size() + tally.errorCount() >= count && tally.countRefreshes >= count; },
+        waitUntil([&] { return tally.loginsEnded >= count && tally.countRefreshes >= tally.loginTimes().size(); },
                   120000, [] {});
     }
     const QStringList errors = tally.firstErrors();
@@ -440,14 +452,15 @@ int main(int argc, char *argv[])
         measureSessionCost(postgres, SiteServers::Postgres::connectionString(serverPort, SiteDatabase));
 
         const ServerCpu direct(postgres, nullptr);
-        measure({QStringLiteral("direct"), {QStringLiteral("127.0.0.1"), linkPort, 0}, direct, linkd}, options, watch);
+        const double directSingleMs =
+            measure({QStringLiteral("direct"), {QStringLiteral("127.0.0.1"), linkPort, 0}, direct, linkd}, options, watch);
         if (!havePgBouncer) {
             std::printf("site PgBouncer: not measured, %s is missing (scripts/setup installs pgbouncer)\n", qPrintable(PgBouncer));
             return 0;
         }
         const std::unique_ptr<SiteServers::Daemon> pooler = startPgBouncer(dir.path(), poolerPort, serverPort, options.workstations);
         const ServerCpu pooled(postgres, pooler.get());
-        measure({QStringLiteral("PgBouncer session"), {QStringLiteral("127.0.0.1"), linkPort, 1}, pooled, linkd}, options, watch);
+        measure({QStringLiteral("PgBouncer session"), {QStringLiteral("127.0.0.1"), linkPort, 1}, pooled, linkd}, options, watch, directSingleMs);
         checkTransactionPooling({QStringLiteral("127.0.0.1"), linkPort, 2}, std::min(TransactionBurst, options.workstations));
     } catch (const AppError &error) {
         std::fprintf(stderr, "bench_site: %s\n", qPrintable(error.message()));
