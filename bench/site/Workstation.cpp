@@ -83,6 +83,9 @@ Workstation::Workstation(LinkAddress link, QString userId, QString password, Sit
     , m_countTimer(this)
 {
     m_login.userId = std::move(userId);
+    // Coarse timers may fire 5 % early; a compressed run is to do the work of its minutes.
+    for (QTimer *timer : {&m_keepAliveTimer, &m_reminderTimer, &m_countTimer})
+        timer->setTimerType(Qt::PreciseTimer);
     connect(&m_keepAliveTimer, &QTimer::timeout, this, &Workstation::keepAliveTick);
     connect(&m_reminderTimer, &QTimer::timeout, this, &Workstation::reminderTick);
     connect(&m_countTimer, &QTimer::timeout, this, &Workstation::countTick);

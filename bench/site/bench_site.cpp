@@ -310,7 +310,8 @@ double measure(const Run &run, const Options &options, ConnectionWatch &watch, s
                 "server %.0f ms%s; login p50 %.0f ms = %.2fx, p99 %.0f ms = %.2fx (target p99 %.0fx or less); load average %.1f\n",
                 label.constData(), int(logins.size()), morningSeconds, morningWall, singleMs, qPrintable(ownSingle), p50, p50 / singleMs, p99,
                 p99 / singleMs, LoginTarget, BenchTiming::loadAverage());
-    std::printf("site %s: morning: %s CPU %.1f s = %.1f ms per login, %.2f cores over the morning; palvenor-linkd %.2f s; "
+    std::printf("site %s: morning (logins, the desks' first counts, the first checks): %s CPU %.1f s = %.1f ms per "
+                "workstation, %.2f cores over the morning; palvenor-linkd %.2f s; "
                 "the workstations themselves %.1f s; peak %d server connections = %.2f per workstation\n",
                 label.constData(), qPrintable(run.serverCpu.what()), morningServer, morningServer * 1000 / count,
                 morningServer / morningWall, morningLinkd, morningClient, morningPeak, double(morningPeak) / count);
