@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <csignal>
+
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace SiteServers {
@@ -87,6 +90,8 @@ Daemon::Daemon(const QString &program, const QStringList &arguments, const QStri
         m_process.setArguments(QStringList{QStringLiteral("-u"), runAs, QStringLiteral("--"), program} + arguments);
     }
     m_process.setProcessChannelMode(QProcess::MergedChannels);
+    // Should the bench die, its servers go with it.
+    m_process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
     m_process.start();
     if (!m_process.waitForStarted(10000))
         throw AppError(program + QStringLiteral(" does not start: ") + m_process.errorString());

@@ -10,7 +10,8 @@
 // Then the same through PgBouncer in session mode.
 //
 // Usage: bench_site [--full] [--workstations N] [--compress K]; PV_BENCH_SITE_FULL=1 is
-// --full (300 workstations). Default: 50 workstations, steady state compressed 10 times.
+// --full (300 workstations, steady state compressed 5 times). Default: 50 workstations,
+// compressed 10 times.
 // The PostgreSQL server (pgctl.sh) and PgBouncer listen at PV_BENCH_PG_PORT + 2 and + 3.
 
 #include "BenchTiming.h"
@@ -52,6 +53,10 @@ namespace {
 constexpr int SiteWorkstations = 300;
 constexpr int DefaultWorkstations = 50;
 constexpr double DefaultCompression = 10;
+// The full site compresses less, so that its server stays well short of the machine's cores.
+constexpr double SiteCompression = 5;
+// Above this many busy server cores the compressed steady state no longer shows an idle site.
+constexpr double HonestCores = 0.5;
 constexpr double MorningSeconds = 60;
 constexpr double SteadySeconds = 600;
 constexpr int SingleLogins = 9;
@@ -73,13 +78,17 @@ struct Options
 Options parse(const QStringList &arguments)
 {
     Options options;
-    if (qEnvironmentVariableIntValue("PV_BENCH_SITE_FULL") == 1)
+    const auto full = [&options] {
         options.workstations = SiteWorkstations;
+        options.compression = SiteCompression;
+    };
+    if (qEnvironmentVariableIntValue("PV_BENCH_SITE_FULL") == 1)
+        full();
     for (int i = 1; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);
         const QString value = i + 1 < arguments.size() ? arguments.at(i + 1) : QString();
         if (argument == u"--full") {
-            options.workstations = SiteWorkstations;
+            full();
         } else if (argument == u"--workstations" && value.toInt() > 0) {
             options.workstations = value.toInt();
             ++i;
@@ -317,11 +326,13 @@ double measure(const Run &run, const Options &options, ConnectionWatch &watch, s
                 morningServer / morningWall, morningLinkd, morningClient, morningPeak, double(morningPeak) / count);
     std::printf("site %s: steady state compressed %.0fx: %.0f s = %.1f min of a site (%d reminder checks, %d count refreshes, "
                 "%d counts): %s CPU %.1f s = %.2f s per workstation-hour = %.0f workstations per database core "
-                "(%.2f cores busy while compressed; the workstations used %.1f s); %d server connections at the end "
+                "(%.2f cores busy while compressed%s; the workstations used %.1f s); %d server connections at the end "
                 "(%d named \"palvenor USER@WS\") = %.2f per workstation, peak %d = %.2f\n",
                 label.constData(), options.compression, steadySeconds, steadySeconds * options.compression / 60, reminderChecks, countRefreshes,
                 countsRun, qPrintable(run.serverCpu.what()), steadyServer, cpuPerHour, cpuPerHour > 0 ? 3600 / cpuPerHour : 0.0,
-                steadyServer / steadySeconds, steadyClient, watch.last(), watch.lastNamed(), double(watch.last()) / count,
+                steadyServer / steadySeconds,
+                steadyServer / steadySeconds > HonestCores ? ", too many to stand for a site at rest: compress less" : "",
+                steadyClient, watch.last(), watch.lastNamed(), double(watch.last()) / count,
                 steadyPeak, double(steadyPeak) / count);
     const QString verdict = QString::fromLatin1(met ? "met" : "MISSED");
     const QString judged = count >= SiteWorkstations
