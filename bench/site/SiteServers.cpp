@@ -5,6 +5,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 
 #include <csignal>
@@ -32,26 +33,32 @@ QStringList statFields(qint64 pid)
 
 double treeCpuSeconds(qint64 pid)
 {
-    // After the command name: state, ppid, ... utime is the 12th field, then stime,
-    // cutime (ended children already waited for), cstime.
-    const QStringList fields = statFields(pid);
-    if (fields.size() < 15)
-        return 0;
-    qint64 ticks = 0;
-    for (int i = 11; i <= 14; ++i)
-        ticks += fields.at(i).toLongLong();
-    double seconds = double(ticks) / double(sysconf(_SC_CLK_TCK));
-    const QStringList processes = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString &entry : processes) {
+    // After the command name: state, ppid, ... utime is the 12th field, then stime, cutime
+    // (ended children already waited for) and cstime. One pass over /proc: a server with
+    // hundreds of sessions is read in milliseconds.
+    QHash<qint64, QList<qint64>> children;
+    QHash<qint64, qint64> ticks;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
         bool isNumber = false;
-        const qint64 child = entry.toLongLong(&isNumber);
-        if (isNumber && child != pid) {
-            const QStringList childFields = statFields(child);
-            if (childFields.size() > 1 && childFields.at(1).toLongLong() == pid)
-                seconds += treeCpuSeconds(child);
-        }
+        const qint64 process = entry.toLongLong(&isNumber);
+        const QStringList fields = isNumber ? statFields(process) : QStringList();
+        if (fields.size() < 15)
+            continue;
+        children[fields.at(1).toLongLong()].append(process);
+        qint64 sum = 0;
+        for (int i = 11; i <= 14; ++i)
+            sum += fields.at(i).toLongLong();
+        ticks.insert(process, sum);
     }
-    return seconds;
+    qint64 total = 0;
+    QList<qint64> pending{pid};
+    while (!pending.isEmpty()) {
+        const qint64 process = pending.takeLast();
+        total += ticks.value(process);
+        pending += children.value(process);
+    }
+    return double(total) / double(sysconf(_SC_CLK_TCK));
 }
 
 Postgres::Postgres(QString dataDir, int port, int maxConnections)

@@ -299,12 +299,12 @@ double measure(const Run &run, const Options &options, ConnectionWatch &watch, s
         waitUntil([] { return false; }, int(plannedSteadySeconds * 1000), sample);
         // The main thread may be late on a busy machine: the figures are taken over the time that passed.
         steadySeconds = double(clock.elapsed()) / 1000;
-        steadyServer = run.serverCpu.seconds() - serverBefore;
-        steadyClient = processCpuSeconds() - clientBefore;
-        steadyPeak = watch.peak();
         reminderChecks = tally.reminderChecks - remindersBefore;
         countRefreshes = tally.countRefreshes - refreshesBefore;
         countsRun = tally.countsRun - countsBefore;
+        steadyServer = run.serverCpu.seconds() - serverBefore;
+        steadyClient = processCpuSeconds() - clientBefore;
+        steadyPeak = watch.peak();
     }
 
     const QList<double> logins = tally.loginTimes();
