@@ -33,6 +33,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -368,6 +369,8 @@ void checkTransactionPooling(const LinkAddress &link, int count)
 {
     SiteTally tally;
     {
+        // The driver warns of every statement it cannot free there; the failures are counted below.
+        QLoggingCategory::setFilterRules(QStringLiteral("default.warning=false"));
         const Fleet fleet(link, count, 0, compressedPace(1), tally);
         waitUntil([&] { return tally.loginsEnded >= count && tally.countRefreshes >= tally.loginTimes().size(); },
                   120000, [] {});
