@@ -48,8 +48,8 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
-#include <QStyle>
 #include <QTcpSocket>
+#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -168,19 +168,18 @@ QAction *TfrmMain::addCommand(const QString &name, const QString &text, void (Tf
 
 void TfrmMain::setupCommands()
 {
-    // A plain row rather than a QToolBar: a tool bar's extension button asks the style for a
-    // standard icon, and that loads every image-format plug-in before the login dialog shows.
-    m_quickAccess = new QWidget(this);
+    m_quickAccess = new QToolBar(this);
     m_quickAccess->setObjectName(QStringLiteral("quickAccessBar"));
-    auto *quickLayout = new QHBoxLayout(m_quickAccess);
-    quickLayout->setContentsMargins(2, 2, 2, 2);
-    quickLayout->setSpacing(2);
-    setMenuWidget(m_quickAccess);
+    m_quickAccess->setMovable(false);
+    m_quickAccess->setFloatable(false);
+    m_quickAccess->setContextMenuPolicy(Qt::PreventContextMenu);
+    m_quickAccess->toggleViewAction()->setVisible(false);
+    addToolBar(Qt::TopToolBarArea, m_quickAccess);
 
     m_biTouchMode = addCommand(QStringLiteral("biTouchMode"), QString(), &TfrmMain::biTouchModeClick);
     m_biTouchMode->setIcon(glyphIcon(Glyph::Collapse));
     m_biTouchMode->setToolTip(QStringLiteral("展开/折叠"));
-    QToolButton *touchMode = addQuickButton(m_biTouchMode);
+    m_quickAccess->addAction(m_biTouchMode);
 
     m_biClassic = addCommand(QStringLiteral("biClassic"), QStringLiteral("修改密码"), &TfrmMain::biClassicClick);
     m_biTouch = addCommand(QStringLiteral("biTouch"), QStringLiteral("重新登录"), &TfrmMain::ReLogin);
@@ -208,31 +207,20 @@ void TfrmMain::setupCommands()
     m_scrollbarMode->setAccessibleName(QStringLiteral("快速访问命令"));
     m_scrollbarMode->setMenu(m_quickMenu);
     m_scrollbarMode->setPopupMode(QToolButton::InstantPopup);
-    quickLayout->addWidget(m_scrollbarMode);
+    m_quickAccess->addWidget(m_scrollbarMode);
 
     m_myHome = addCommand(QStringLiteral("myHome"), ModuleTabs::HomePageCaption, &TfrmMain::OpenHomePage);
     m_myHome->setIcon(glyphIcon(Glyph::Home));
-    QToolButton *home = addQuickButton(m_myHome);
-    quickLayout->addStretch(1);
+    m_quickAccess->addAction(m_myHome);
 
     // Fixed places, so that the commands sit where users (and scripts) expect them.
     m_scrollbarMode->setFixedSize(CommandButtonSize, CommandButtonSize);
-    touchMode->setFixedSize(CommandButtonSize, CommandButtonSize);
-    home->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    home->setFixedHeight(CommandButtonSize);
-}
-
-QToolButton *TfrmMain::addQuickButton(QAction *action)
-{
-    // As a tool bar makes its buttons: flat, and reached by their shortcuts rather than by Tab.
-    auto *button = new QToolButton(m_quickAccess);
-    button->setDefaultAction(action);
-    button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
-    const int iconSide = button->style()->pixelMetric(QStyle::PM_ToolBarIconSize, nullptr, button);
-    button->setIconSize(QSize(iconSide, iconSide));
-    m_quickAccess->layout()->addWidget(button);
-    return button;
+    if (QWidget *touchMode = m_quickAccess->widgetForAction(m_biTouchMode))
+        touchMode->setFixedSize(CommandButtonSize, CommandButtonSize);
+    if (auto *home = qobject_cast<QToolButton *>(m_quickAccess->widgetForAction(m_myHome))) {
+        home->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        home->setFixedHeight(CommandButtonSize);
+    }
 }
 
 void TfrmMain::setupShortcuts()

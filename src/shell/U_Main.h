@@ -36,6 +36,7 @@ class QMenu;
 class QMdiArea;
 class QMdiSubWindow;
 class QSplitter;
+class QToolBar;
 class QToolButton;
 class Tfrmlogon;
 
@@ -139,7 +140,6 @@ protected:
 private:
     void setupLayout();
     void setupCommands();
-    QToolButton *addQuickButton(QAction *action);
     // Ctrl+1 home page, Ctrl+(Shift+)Tab next/previous module tab, Ctrl+F navigation filter.
     void setupShortcuts();
     QAction *addCommand(const QString &name, const QString &text, void (TfrmMain::*handler)());
@@ -189,7 +189,7 @@ private:
     CommandPalette *m_palette = nullptr;
     bool m_paletteStale = true;
 
-    QWidget *m_quickAccess = nullptr;
+    QToolBar *m_quickAccess = nullptr;
     QToolButton *m_scrollbarMode = nullptr;
     QAction *m_biTouchMode = nullptr;
     QAction *m_biClassic = nullptr;
