@@ -300,6 +300,13 @@ int main(int argc, char *argv[])
     std::printf("startup: shared libraries at the login dialog %lld, bare window %lld: %lld more (target <= %d)\n",
                 static_cast<long long>(loginLibraries.size()), static_cast<long long>(bareLibraries),
                 static_cast<long long>(loginLibraries.size() - bareLibraries), MoreLibrariesTarget);
+    QStringList beyondBare;
+    for (const QString &library : loginLibraries) {
+        if (!bare.constLast().libraries.contains(library))
+            beyondBare << library;
+    }
+    // Named, so that the next library to cut is plain to see.
+    std::printf("startup: the libraries beyond the bare window's: %s\n", qPrintable(beyondBare.join(QStringLiteral(", "))));
     const QStringList notNeeded = notNeededAtLogin(loginLibraries);
     std::printf("startup: libraries at the login dialog that only charts, sound or SQL Server need: %s\n",
                 notNeeded.isEmpty() ? "none" : qPrintable(notNeeded.join(QStringLiteral(", "))));
