@@ -64,13 +64,17 @@ bool E2eSite::make()
     // The test's bus starts a notification service on demand, whose notices would float over
     // the controls a test clicks: the desktop notifications stay off unless a test turns them on.
     try {
-        ProfileFile(m_dir.filePath(QStringLiteral("SYSTEMSET.INI")))
-            .writeString(QStringLiteral("SERVER"), QStringLiteral("桌面消息提醒"), QStringLiteral("0"));
+        writeServerSetting(QStringLiteral("桌面消息提醒"), QStringLiteral("0"));
     } catch (const AppError &error) {
         m_error = error.message();
         return false;
     }
     return true;
+}
+
+void E2eSite::writeServerSetting(const QString &key, const QString &value)
+{
+    ProfileFile(m_dir.filePath(QStringLiteral("SYSTEMSET.INI"))).writeString(QStringLiteral("SERVER"), key, value);
 }
 
 QString E2eSite::makeWorkstation()

@@ -27,6 +27,10 @@ public:
     // Starts the link server and makes the folder; false with errorText() on failure.
     bool make();
     const QString &errorText() const { return m_error; }
+    // Writes a [SERVER] setting of the site's SYSTEMSET.INI (throws AppError on failure).
+    void writeServerSetting(const QString &key, const QString &value);
+    // The floating reminder window stays away, for tests that do not look at it.
+    void switchOffReminders() { writeServerSetting(QStringLiteral("是否消息提醒"), QStringLiteral("0")); }
 
     QString path() const { return m_dir.path(); }
     QString program() const;

@@ -2,7 +2,6 @@
 #include "E2eSite.h"
 #include "FileContents.h"
 #include "data/DbQuery.h"
-#include "platform/ProfileFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -55,8 +54,7 @@ void tst_E2eAdmin::initTestCase()
 {
     QVERIFY2(m_site.make(), qPrintable(m_site.errorText()));
     // The reminders after login would cover the windows the test drives.
-    ProfileFile(m_site.path() + QStringLiteral("/SYSTEMSET.INI"))
-        .writeString(QStringLiteral("SERVER"), QStringLiteral("是否消息提醒"), QStringLiteral("0"));
+    m_site.switchOffReminders();
     m_workstation = m_site.makeWorkstation();
     QVERIFY2(!m_workstation.isEmpty(), qPrintable(m_site.errorText()));
     QVERIFY(QFile::copy(m_site.path() + QStringLiteral("/Demomods.so"), m_localFiles.filePath(LibraryFile)));

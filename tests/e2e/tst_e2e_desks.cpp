@@ -1,7 +1,6 @@
 #include "E2eSession.h"
 #include "E2eSite.h"
 #include "data/DbQuery.h"
-#include "platform/ProfileFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,8 +53,7 @@ void tst_E2eDesks::desksFillTheModuleArea()
     QFETCH(bool, homePage);
     E2eSite site(DbBackend::Sqlite);
     QVERIFY2(site.make(), qPrintable(site.errorText()));
-    ProfileFile(QDir(site.path()).filePath(QStringLiteral("SYSTEMSET.INI")))
-        .writeString(QStringLiteral("SERVER"), QStringLiteral("是否消息提醒"), QStringLiteral("0"));
+    site.switchOffReminders();
     if (!homePage) {
         // Neither beside the program nor among the module files the login brings down.
         QVERIFY(QFile::remove(QDir(site.path()).filePath(QStringLiteral("Talbrook.so"))));

@@ -2,7 +2,6 @@
 #include "E2eSite.h"
 #include "StopProcess.h"
 #include "data/DbQuery.h"
-#include "platform/ProfileFile.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -127,8 +126,7 @@ void tst_E2eDesktopNotice::newMessagesReachTheDesktop()
 {
     E2eSite site(DbBackend::Sqlite);
     QVERIFY2(site.make(), qPrintable(site.errorText()));
-    ProfileFile(QDir(site.path()).filePath(u"SYSTEMSET.INI"_s))
-        .writeString(u"SERVER"_s, u"桌面消息提醒"_s, u"1"_s);
+    site.writeServerSetting(u"桌面消息提醒"_s, u"1"_s);
     E2eSession session;
     QVERIFY2(session.start(), qPrintable(session.errorText()));
     NotificationServer dunst;

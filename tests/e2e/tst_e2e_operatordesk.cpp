@@ -2,7 +2,6 @@
 #include "E2eSite.h"
 #include "TestDatabase.h"
 #include "data/DbQuery.h"
-#include "platform/ProfileFile.h"
 
 #include <QDir>
 #include <QSqlQuery>
@@ -52,8 +51,7 @@ void tst_E2eOperatorDesk::tilesAndMessages()
     E2eSite site(backend);
     QVERIFY2(site.make(), qPrintable(site.errorText()));
     // No reminder window floating over the desk (it has a test of its own).
-    ProfileFile(QDir(site.path()).filePath(QStringLiteral("SYSTEMSET.INI")))
-        .writeString(QStringLiteral("SERVER"), QStringLiteral("是否消息提醒"), QStringLiteral("0"));
+    site.switchOffReminders();
     E2eSession session;
     QVERIFY2(session.start(), qPrintable(session.errorText()));
     QVERIFY2(session.startLoggedIn(site.program(), Account, QStringLiteral("Li@123")), qPrintable(session.errorText()));

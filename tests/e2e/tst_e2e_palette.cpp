@@ -1,6 +1,5 @@
 #include "E2eSession.h"
 #include "E2eSite.h"
-#include "platform/ProfileFile.h"
 
 #include <QDir>
 #include <QTest>
@@ -24,8 +23,7 @@ void tst_E2ePalette::opensModulesByPinyinInitials()
 {
     E2eSite site(DbBackend::Sqlite);
     QVERIFY2(site.make(), qPrintable(site.errorText()));
-    ProfileFile(QDir(site.path()).filePath(QStringLiteral("SYSTEMSET.INI")))
-        .writeString(QStringLiteral("SERVER"), QStringLiteral("是否消息提醒"), QStringLiteral("0"));
+    site.switchOffReminders();
     E2eSession session;
     QVERIFY2(session.start(), qPrintable(session.errorText()));
     QVERIFY2(session.startLoggedIn(site.program(), QStringLiteral("ADMIN"), QStringLiteral("Admin@123")),
