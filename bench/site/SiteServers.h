@@ -4,9 +4,9 @@
 #include <QString>
 #include <QStringList>
 
-// The server side of a measured site: one PostgreSQL server, one palvenor-linkd and, for
-// the pooled runs, one PgBouncer, each started for the run on 127.0.0.1 and stopped with
-// it. Their CPU time is read from /proc, children included, so that the server's share of
+// The server side of a measured site besides its palvenor-linkd (LinkdProcess of the tests):
+// one PostgreSQL server and, for the pooled runs, one PgBouncer, each started for the run on
+// 127.0.0.1 and stopped with it. Their CPU time is read from /proc, children included, so that the server's share of
 // the work is told apart from the simulated workstations' in the same process tree.
 namespace SiteServers {
 

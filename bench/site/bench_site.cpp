@@ -15,6 +15,7 @@
 // The PostgreSQL server (pgctl.sh) and PgBouncer listen at PV_BENCH_PG_PORT + 2 and + 3.
 
 #include "BenchTiming.h"
+#include "LinkdProcess.h"
 #include "SiteData.h"
 #include "SiteServers.h"
 #include "Workstation.h"
@@ -190,7 +191,7 @@ struct Run
     QString label;
     LinkAddress link;
     const ServerCpu &serverCpu;
-    const SiteServers::Daemon &linkd;
+    qint64 linkdPid;
 };
 
 // Median of single logins on the idle server, after one that brings the program folder's
@@ -276,7 +277,7 @@ double measure(const Run &run, const Options &options, ConnectionWatch &watch, s
     int countsRun = 0;
     {
         const double serverAtStart = run.serverCpu.seconds();
-        const double linkdAtStart = run.linkd.cpuSeconds();
+        const double linkdAtStart = SiteServers::treeCpuSeconds(run.linkdPid);
         const double clientAtStart = processCpuSeconds();
         QElapsedTimer clock;
         clock.start();
@@ -286,7 +287,7 @@ double measure(const Run &run, const Options &options, ConnectionWatch &watch, s
                   int(morningSeconds * 1000) + 120000, sample);
         morningWall = double(clock.elapsed()) / 1000;
         morningServer = run.serverCpu.seconds() - serverAtStart;
-        morningLinkd = run.linkd.cpuSeconds() - linkdAtStart;
+        morningLinkd = SiteServers::treeCpuSeconds(run.linkdPid) - linkdAtStart;
         morningClient = processCpuSeconds() - clientAtStart;
         morningPeak = watch.peak();
 
@@ -435,6 +436,8 @@ std::unique_ptr<SiteServers::Daemon> startPgBouncer(const QString &folder, int p
 
 int main(int argc, char *argv[])
 {
+    // LinkdProcess finds palvenor-linkd through the environment of a test run.
+    qputenv("PV_BINARY_DIR", PV_BINARY_DIR);
     QCoreApplication app(argc, argv);
     try {
         const Options options = parse(app.arguments());
@@ -455,27 +458,29 @@ int main(int argc, char *argv[])
                                        options.workstations * 2 + 40);
         SiteData::create(serverPort, SiteDatabase, options.workstations, dir.filePath(QStringLiteral("modules")));
         const bool havePgBouncer = QFile::exists(PgBouncer);
-        writeFile(dir.filePath(QStringLiteral("linkd.ini")),
-                  QStringLiteral("[server]\naddress=127.0.0.1\nport=0\n[codes]\n0=%1\n1=%2\n2=%3\n")
-                      .arg(SiteServers::Postgres::connectionString(serverPort, SiteDatabase),
-                           SiteServers::Postgres::connectionString(poolerPort, SiteDatabase),
-                           SiteServers::Postgres::connectionString(poolerPort, TransactionDatabase))
-                      .toUtf8());
-        SiteServers::Daemon linkd(QStringLiteral(PV_LINKD_PROGRAM), {QStringLiteral("--config"), dir.filePath(QStringLiteral("linkd.ini"))});
-        const int linkPort = linkd.waitForOutput(QStringLiteral("listening on 127\\.0\\.0\\.1:(\\d+)"), 10000).toInt();
+        LinkdProcess linkd;
+        linkd.writeConfig(QStringLiteral("0=%1\n1=%2\n2=%3\n")
+                              .arg(SiteServers::Postgres::connectionString(serverPort, SiteDatabase),
+                                   SiteServers::Postgres::connectionString(poolerPort, SiteDatabase),
+                                   SiteServers::Postgres::connectionString(poolerPort, TransactionDatabase))
+                              .toUtf8());
+        if (!linkd.start())
+            throw AppError(QStringLiteral("palvenor-linkd does not start: ") + QString::fromUtf8(linkd.log()));
+        const int linkPort = linkd.port();
+        const qint64 linkdPid = linkd.process().processId();
         ConnectionWatch watch(serverPort);
         measureSessionCost(postgres, SiteServers::Postgres::connectionString(serverPort, SiteDatabase));
 
         const ServerCpu direct(postgres, nullptr);
         const double directSingleMs =
-            measure({QStringLiteral("direct"), {QStringLiteral("127.0.0.1"), linkPort, 0}, direct, linkd}, options, watch);
+            measure({QStringLiteral("direct"), {QStringLiteral("127.0.0.1"), linkPort, 0}, direct, linkdPid}, options, watch);
         if (!havePgBouncer) {
             std::printf("site PgBouncer: not measured, %s is missing (scripts/setup installs pgbouncer)\n", qPrintable(PgBouncer));
             return 0;
         }
         const std::unique_ptr<SiteServers::Daemon> pooler = startPgBouncer(dir.path(), poolerPort, serverPort, options.workstations);
         const ServerCpu pooled(postgres, pooler.get());
-        measure({QStringLiteral("PgBouncer session"), {QStringLiteral("127.0.0.1"), linkPort, 1}, pooled, linkd}, options, watch, directSingleMs);
+        measure({QStringLiteral("PgBouncer session"), {QStringLiteral("127.0.0.1"), linkPort, 1}, pooled, linkdPid}, options, watch, directSingleMs);
         checkTransactionPooling({QStringLiteral("127.0.0.1"), linkPort, 2}, std::min(TransactionBurst, options.workstations));
     } catch (const AppError &error) {
         std::fprintf(stderr, "bench_site: %s\n", qPrintable(error.message()));

@@ -14,8 +14,9 @@ class QSystemTrayIcon;
 // What the desktop hears of the reminder check: a notification through the freedesktop
 // notification service for each check that finds new reminders, whose action raises the
 // shell and opens 我的桌面 (withdrawn when nothing is pending any more), and a tray icon with
-// the pending count where the desktop has a tray. The session bus and the tray are first touched when a check has something to say,
-// so that a start never waits for them; without either the shell goes on as before.
+// the pending count where the desktop has a tray. The session bus and the tray are first
+// touched when a check has something to say, so that a start never waits for them; without
+// either the shell goes on as before.
 class DesktopReminders : public QObject
 {
     Q_OBJECT
